@@ -1,0 +1,90 @@
+// The simulated desktop: an in-memory macOS with running applications, one
+// of which is usually a Premiere described by a world file. It stands behind
+// the platform seam wherever macOS is not there, and in every test.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/platform.h"
+
+namespace platform::sim {
+
+// A world file that cannot be read or does not follow the world format.
+// what() is one line naming the file (when there is one), the JSON path of
+// the bad value (when there is one) and what is wrong.
+class WorldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Requests made of the simulated applications so far.
+struct RequestCounters {
+    std::uint64_t reads = 0;    // attribute reads, failed ones included
+    std::uint64_t actions = 0;  // actions performed, failed ones included
+    std::map<std::string, std::uint64_t> byAttribute;
+};
+
+class World;  // the loaded world model; private to the simulation
+
+class SimDesktop final : public Platform {
+public:
+    // Builds a desktop from world JSON text. Throws WorldError.
+    static std::unique_ptr<SimDesktop> fromJsonText(std::string_view text);
+    // Reads a world file. Throws WorldError naming the file.
+    static std::unique_ptr<SimDesktop> fromFile(const std::string& path);
+    // An empty desktop: trusted, no running applications, real clock.
+    static std::unique_ptr<SimDesktop> empty();
+
+    ~SimDesktop() override;  // writes the "requests" trace line to the trace file
+
+    // Appends every trace line to this file, flushed line by line.
+    // Throws WorldError when the file cannot be opened.
+    void traceToFile(const std::string& path);
+
+    // Trace lines so far (kept in memory for tests), in the order they happened.
+    const std::vector<nlohmann::json>& trace() const;
+    // The "requests" line as it would be written at exit.
+    nlohmann::json requestsLine() const;
+    const RequestCounters& counters() const;
+    void resetCounters();
+
+    // Seconds since the simulation started, on its clock.
+    double clockSeconds();
+
+    // A fresh handle to the element with this id in its current life, for
+    // tests; null when no element has that id. It belongs to the first
+    // application that has a "ui".
+    Element handleFor(std::string_view id);
+
+    // Platform
+    bool isProcessTrusted(bool prompt) override;
+    std::vector<RunningApplication> runningApplications() override;
+    bool activate(const RunningApplication& application, unsigned options) override;
+    Element applicationElement(std::int32_t pid) override;
+    int setMessagingTimeout(const Element& element, double seconds) override;
+    AttributeResult copyAttributeValue(const Element& element,
+                                       std::string_view attribute) override;
+    int performAction(const Element& element, std::string_view action) override;
+    bool equal(const Element& a, const Element& b) override;
+    std::unique_ptr<KeyEvent> createKeyboardEvent(std::uint16_t keyCode,
+                                                  bool keyDown) override;
+    void setFlags(KeyEvent& event, std::uint64_t flags) override;
+    void postToPid(std::int32_t pid, const KeyEvent& event) override;
+    void sleepMicroseconds(std::uint64_t microseconds) override;
+    double now() override;
+
+private:
+    explicit SimDesktop(std::unique_ptr<World> world);
+    std::unique_ptr<World> world_;
+};
+
+}  // namespace platform::sim
