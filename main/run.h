@@ -1,0 +1,51 @@
+// The run context: the values a run of sync-helper keeps from start to end,
+// by their names, with the platform they came from. Every function of the
+// workflow takes it by reference; a test starts from a fresh one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "text.h"
+
+struct Run {
+    Run(platform::Platform& platform, std::vector<std::string> arguments)
+        : os(platform), args(std::move(arguments)) {}
+
+    platform::Platform& os;
+    std::vector<std::string> args;  // the command line after the program path
+
+    // The run report.
+    std::vector<std::string> steps;
+    std::vector<double> times;
+    double began = 0;  // on the platform's monotonic clock
+    std::vector<std::string> dump;
+
+    // Start-up.
+    bool trusted = false;
+    std::int32_t pid = 0;
+    platform::Element app;
+    std::optional<text::Pattern> syncTitle;
+
+    // Menu check and clip selection.
+    std::vector<platform::Element> before;
+    std::string sequence;
+    bool selectAll = false;
+    bool focusKeySent = false;
+
+    // The Synchronize dialog and its confirmation.
+    platform::Element box;
+    std::optional<text::Pattern> audioName;
+    std::vector<platform::Element> controls;
+    platform::Element audio;
+    platform::Element ok;
+    std::int64_t busy = 0;
+
+    // Completion.
+    std::string alertText;
+    bool settled = false;
+    text::Pattern failureWording{text::kFailurePattern, true};
+};

@@ -1,0 +1,81 @@
+#include "text.h"
+
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+namespace text {
+namespace {
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+icu::UnicodeString fromUtf8(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    // Pure ASCII has one canonical form: differing bytes mean differing texts.
+    if (isAscii(a) && isAscii(b)) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return false;
+    icu::UnicodeString na = nfc->normalize(fromUtf8(a), status);
+    icu::UnicodeString nb = nfc->normalize(fromUtf8(b), status);
+    return U_SUCCESS(status) && na == nb;
+}
+
+std::string upperCase(std::string_view utf8) {
+    icu::UnicodeString s = fromUtf8(utf8);
+    s.toUpper(icu::Locale::getRoot());
+    return toUtf8(s);
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+Pattern::Pattern(std::string_view pattern, bool caseInsensitive) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+        fromUtf8(pattern), caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError,
+        status));
+    if (U_FAILURE(status) || !compiled) return;
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
+    if (U_FAILURE(status) || !matcher) return;
+    compiled_ = std::move(compiled);
+    matcher_ = std::move(matcher);
+}
+
+Pattern::~Pattern() = default;
+Pattern::Pattern(Pattern&&) noexcept = default;
+Pattern& Pattern::operator=(Pattern&&) noexcept = default;
+
+bool Pattern::search(std::string_view utf8) const {
+    if (!matcher_) return false;
+    icu::UnicodeString input = fromUtf8(utf8);
+    matcher_->reset(input);
+    UErrorCode status = U_ZERO_ERROR;
+    // The matcher keeps a pointer to `input` until the next reset; every
+    // search resets it first, so the stale pointer is never followed.
+    bool found = matcher_->find(0, status);
+    return U_SUCCESS(status) && found;
+}
+
+}  // namespace text

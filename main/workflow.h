@@ -1,0 +1,28 @@
+// The Synchronize workflow: one run, top to bottom, in five phases.
+#pragma once
+
+#include <optional>
+
+#include "report.h"
+#include "run.h"
+#include "ui.h"
+
+// Runs the whole workflow and returns how it ended. Every path ends in
+// exactly one `finish`; the caller writes the result line.
+Outcome runSyncHelper(Run& run);
+
+// The phases, in the order a run passes them. A phase gives an outcome when
+// it ends the run, none when the run goes on.
+using PhaseResult = std::optional<Outcome>;
+
+// Sets up the report, checks the permission, finds and activates Premiere.
+PhaseResult startUp(Run& run);
+// Checks the menu for Synchronize, takes stock of the open windows, reads the
+// command line and selects or deselects. Hands the Synchronize item on.
+PhaseResult checkMenuAndSelect(Run& run, Element& syncItem);
+// Up to three attempts to open the Synchronize dialog into `run.box`.
+PhaseResult openDialog(Run& run, Element& syncItem);
+// Chooses Audio, confirms the dialog and waits for it to close.
+PhaseResult chooseAudioAndConfirm(Run& run);
+// Waits for the synchronize to finish; always ends the run.
+Outcome awaitCompletion(Run& run);
