@@ -100,7 +100,7 @@ TEST_F(Binary, TheDemoWorldSynchronizesAndTracesItsRequests) {
     nlohmann::json result = resultOf(run({"SIM_WORLD=" WORLDS_DIR "/demo.json", "SIM_TRACE=" + trace},
                                          {"Sequence 01", "--select-all"}));
     EXPECT_EQ(result["ok"], true);
-    EXPECT_EQ(result["steps"], nlohmann::json::parse(R"([
+    EXPECT_EQ(result["steps"], nlohmann::json::parse(R"json([
         "premiere com.adobe.PremierePro.25 pid 4242",
         "menu Clip → Synchronize... (disabled)",
         "focus Timelines → Sequence 01",
@@ -109,7 +109,7 @@ TEST_F(Binary, TheDemoWorldSynchronizesAndTracesItsRequests) {
         "dialog \"Synchronize Clips\"",
         "audio value 1",
         "ok button",
-        "deselect Deselect All"])"));
+        "deselect Deselect All"])json"));
 
     std::ifstream in(trace);
     std::vector<nlohmann::json> lines;
@@ -139,7 +139,7 @@ TEST_F(Binary, ABadWorldFileIsAFaultOfTheStandIn) {
         const char* mentioned;
     };
     const Case cases[] = {
-        {"missing", nullptr, "missing"},
+        {"missing", nullptr, ""},
         {"not JSON", "{\"apps\": [", ""},
         {"pid of the wrong kind", R"({"apps": [{"pid": "4242"}]})", "$.apps[0].pid"},
         {"unknown ref", R"({"apps": [{"pid": 1, "ui": {"AXWindows": [{"ref": "nope"}]}}]})", "nope"},

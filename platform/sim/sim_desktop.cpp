@@ -1,0 +1,338 @@
+#include "platform/sim/sim_desktop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sim/sim_effects.h"
+#include "platform/sim/sim_handles.h"
+#include "platform/sim/world_loader.h"
+
+namespace platform::sim {
+
+namespace {
+
+// The platform's code for a bad argument, such as a negative time-out.
+constexpr int kIllegalArgument = -25201;
+
+// Platform functions are the seam: nothing may be thrown across it.
+template <typename R, typename F>
+R guarded(R fallback, F&& f) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// The handle as ours, or null when it is null or of another desktop.
+const SimElement* ours(const World& w, const Element& element) {
+    const auto* handle = dynamic_cast<const SimElement*>(element.get());
+    return handle != nullptr && handle->owner == &w ? handle : nullptr;
+}
+
+// The handle when its element is alive in the life it names.
+const SimElement* live(const World& w, const Element& element) {
+    const SimElement* handle = ours(w, element);
+    if (handle == nullptr || handle->node == kNoNode) return nullptr;
+    return w.nodes[handle->node].life == handle->life ? handle : nullptr;
+}
+
+Element handle(const World& w, NodeIndex node, AppIndex app) {
+    std::int32_t pid = app == kNoApp ? 0 : w.apps[app].pid;
+    return std::make_shared<const SimElement>(&w, node, w.nodes[node].life, app, pid);
+}
+
+std::uint64_t& timeoutOf(World& w, AppIndex app) {
+    return app == kNoApp ? w.unattachedTimeoutMicros : w.apps[app].timeoutMicros;
+}
+
+AttributeResult answer(const World& w, const AttrValue& value, AppIndex app) {
+    struct Visitor {
+        const World& w;
+        AppIndex app;
+        AttributeResult ok(Value v) const { return {kSuccess, std::move(v)}; }
+        AttributeResult operator()(const NoValue&) const { return {kSuccess, std::nullopt}; }
+        AttributeResult operator()(const std::string& s) const { return ok(s); }
+        AttributeResult operator()(bool b) const { return ok(b); }
+        AttributeResult operator()(std::int64_t n) const { return ok(n); }
+        AttributeResult operator()(double d) const { return ok(d); }
+        AttributeResult operator()(const NodeValue& n) const { return ok(handle(w, n.node, app)); }
+        AttributeResult operator()(const NodeList& list) const {
+            std::vector<Element> elements;
+            elements.reserve(list.nodes.size());
+            for (NodeIndex n : list.nodes) elements.push_back(handle(w, n, app));
+            return ok(std::move(elements));
+        }
+        AttributeResult operator()(const OtherValue& other) const { return ok(other); }
+        AttributeResult operator()(const ErrorValue& e) const { return {e.code, std::nullopt}; }
+        AttributeResult operator()(const HangValue&) const { return {kCannotComplete, std::nullopt}; }
+    };
+    return std::visit(Visitor{w, app}, value);
+}
+
+Trace::Line requestsTraceLine(World& w, const RequestCounters& counters) {
+    Trace::Line line = w.line("requests");
+    line["reads"] = counters.reads;
+    line["actions"] = counters.actions;
+    line["byAttribute"] = Trace::Line::object();
+    for (const auto& [name, count] : counters.byAttribute) line["byAttribute"][name] = count;
+    return line;
+}
+
+}  // namespace
+
+SimDesktop::SimDesktop(std::unique_ptr<World> world) : world_(std::move(world)) {}
+
+SimDesktop::~SimDesktop() {
+    try {
+        if (world_->trace.hasFile()) world_->trace.writeToFile(requestsTraceLine(*world_, counters()));
+    } catch (...) {
+        // Nothing can be reported from a destructor; the trace just ends.
+    }
+}
+
+std::unique_ptr<SimDesktop> SimDesktop::fromJsonText(std::string_view text) {
+    return std::unique_ptr<SimDesktop>(new SimDesktop(loadWorldText(text)));
+}
+
+std::unique_ptr<SimDesktop> SimDesktop::fromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw WorldError(path + ": cannot read the world file: " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw WorldError(path + ": cannot read the world file");
+    try {
+        return fromJsonText(text.str());
+    } catch (const WorldError& e) {
+        throw WorldError(path + ": " + e.what());
+    }
+}
+
+std::unique_ptr<SimDesktop> SimDesktop::empty() {
+    return std::unique_ptr<SimDesktop>(new SimDesktop(loadWorld(nlohmann::json::object())));
+}
+
+void SimDesktop::traceToFile(const std::string& path) { world_->trace.openFile(path); }
+
+const std::vector<nlohmann::json>& SimDesktop::trace() const { return world_->trace.lines(); }
+
+nlohmann::json SimDesktop::requestsLine() const {
+    return nlohmann::json(requestsTraceLine(*world_, counters()));
+}
+
+const RequestCounters& SimDesktop::counters() const {
+    World& w = *world_;
+    RequestCounters& view = w.countersView;
+    view.reads = w.reads;
+    view.actions = w.actions;
+    view.byAttribute.clear();
+    for (AttrId a = 0; a < w.readsByAttr.size(); ++a) {
+        if (w.readsByAttr[a] != 0) view.byAttribute[w.names.name(a)] = w.readsByAttr[a];
+    }
+    return view;
+}
+
+void SimDesktop::resetCounters() {
+    world_->reads = 0;
+    world_->actions = 0;
+    std::fill(world_->readsByAttr.begin(), world_->readsByAttr.end(), 0);
+}
+
+double SimDesktop::clockSeconds() { return now(); }
+
+Element SimDesktop::handleFor(std::string_view id) {
+    std::optional<NodeIndex> node = world_->nodeById(id);
+    if (!node) return nullptr;
+    AppIndex app = kNoApp;
+    for (AppIndex i = 0; i < world_->apps.size(); ++i) {
+        if (world_->apps[i].hasUi) {
+            app = i;
+            break;
+        }
+    }
+    return handle(*world_, *node, app);
+}
+
+bool SimDesktop::isProcessTrusted(bool prompt) {
+    return guarded(false, [&] {
+        catchUp(*world_);
+        Trace::Line line = world_->line("trust");
+        line["prompt"] = prompt;
+        line["answer"] = world_->trusted;
+        world_->trace.record(line);
+        return world_->trusted;
+    });
+}
+
+std::vector<RunningApplication> SimDesktop::runningApplications() {
+    return guarded(std::vector<RunningApplication>{}, [&] {
+        catchUp(*world_);
+        std::vector<RunningApplication> running;
+        for (const App& app : world_->apps) running.push_back({app.bundle, app.pid});
+        return running;
+    });
+}
+
+bool SimDesktop::activate(const RunningApplication& application, unsigned options) {
+    return guarded(false, [&] {
+        catchUp(*world_);
+        Trace::Line line = world_->line("activate");
+        line["pid"] = application.processIdentifier;
+        line["options"] = options;
+        world_->trace.record(line);
+        return world_->appByPid(application.processIdentifier) != kNoApp;
+    });
+}
+
+Element SimDesktop::applicationElement(std::int32_t pid) {
+    World& w = *world_;
+    return guarded(Element{}, [&]() -> Element {
+        catchUp(w);
+        AppIndex app = w.appByPid(pid);
+        if (app == kNoApp) return std::make_shared<const SimElement>(&w, kNoNode, 0, kNoApp, pid);
+        return handle(w, w.apps[app].ui, app);
+    });
+}
+
+int SimDesktop::setMessagingTimeout(const Element& element, double seconds) {
+    World& w = *world_;
+    return guarded(static_cast<int>(kCannotComplete), [&]() -> int {
+        catchUp(w);
+        const SimElement* h = live(w, element);
+        if (h == nullptr) return kInvalidElement;
+        if (!(seconds >= 0)) return kIllegalArgument;
+        // 0 puts the application back on the default, as on the real system.
+        timeoutOf(w, h->app) = seconds == 0 ? kDefaultTimeoutMicros : toMicros(seconds);
+        Trace::Line line = w.line("timeout");
+        line["element"] = w.nameOf(h->node);
+        line["seconds"] = seconds;
+        w.trace.record(line);
+        return kSuccess;
+    });
+}
+
+AttributeResult SimDesktop::copyAttributeValue(const Element& element,
+                                               std::string_view attribute) {
+    World& w = *world_;
+    return guarded(AttributeResult{}, [&]() -> AttributeResult {
+        catchUp(w);
+        if (!element) return {kInvalidElement, std::nullopt};
+        AttrId attr = w.names.intern(attribute);
+        if (attr >= w.readsByAttr.size()) w.readsByAttr.resize(attr + 1, 0);
+        ++w.reads;
+        ++w.readsByAttr[attr];
+        AttributeResult result{kInvalidElement, std::nullopt};
+        if (const SimElement* h = live(w, element)) {
+            const AttrValue* value = w.nodes[h->node].find(attr);
+            if (value == nullptr) {
+                result = {kAttributeUnsupported, std::nullopt};
+            } else if (std::holds_alternative<HangValue>(*value)) {
+                // The application does not answer: the whole time-out passes.
+                passTime(w, timeoutOf(w, h->app));
+                return {kCannotComplete, std::nullopt};
+            } else {
+                result = answer(w, *value, h->app);
+            }
+        }
+        passTime(w, w.latencyMicros);
+        return result;
+    });
+}
+
+int SimDesktop::performAction(const Element& element, std::string_view action) {
+    World& w = *world_;
+    return guarded(static_cast<int>(kCannotComplete), [&]() -> int {
+        catchUp(w);
+        if (!element) return kInvalidElement;
+        ++w.actions;
+        int result = kInvalidElement;
+        EffectListId effects = 0;
+        if (const SimElement* h = live(w, element)) {
+            result = kSuccess;
+            auto& table = w.nodes[h->node].actions;
+            auto entry = std::find_if(table.begin(), table.end(),
+                                      [&](const ActionEntry& e) { return e.name == action; });
+            if (entry != table.end()) {
+                std::size_t n = std::min<std::uint64_t>(entry->performed, entry->reactions.size() - 1);
+                ++entry->performed;
+                result = entry->reactions[n].result;
+                effects = entry->reactions[n].effects;
+            }
+        }
+        if (const SimElement* h = ours(w, element); h != nullptr && h->node != kNoNode) {
+            Trace::Line line = w.line("action");
+            line["element"] = w.nameOf(h->node);
+            line["action"] = std::string(action);
+            line["result"] = result;
+            w.trace.record(line);
+        }
+        applyEffects(w, effects);
+        passTime(w, w.latencyMicros);
+        return result;
+    });
+}
+
+bool SimDesktop::equal(const Element& a, const Element& b) {
+    if (!a || !b) return !a && !b;
+    const auto* x = dynamic_cast<const SimElement*>(a.get());
+    const auto* y = dynamic_cast<const SimElement*>(b.get());
+    if (x == nullptr || y == nullptr) return a.get() == b.get();
+    if (x->owner != y->owner || x->node != y->node) return false;
+    return x->node == kNoNode ? x->pid == y->pid : x->life == y->life;
+}
+
+std::unique_ptr<KeyEvent> SimDesktop::createKeyboardEvent(std::uint16_t keyCode, bool keyDown) {
+    return guarded(std::unique_ptr<KeyEvent>{}, [&]() -> std::unique_ptr<KeyEvent> {
+        catchUp(*world_);
+        if (keyDown && world_->failKeyDown) return nullptr;
+        return std::make_unique<SimKeyEvent>(keyCode, keyDown);
+    });
+}
+
+void SimDesktop::setFlags(KeyEvent& event, std::uint64_t flags) {
+    if (auto* key = dynamic_cast<SimKeyEvent*>(&event)) key->flags = flags;
+}
+
+void SimDesktop::postToPid(std::int32_t pid, const KeyEvent& event) {
+    World& w = *world_;
+    guarded(0, [&] {
+        catchUp(w);
+        const auto* key = dynamic_cast<const SimKeyEvent*>(&event);
+        if (key == nullptr) return 0;
+        Trace::Line line = w.line("key");
+        line["pid"] = pid;
+        line["code"] = key->code;
+        line["down"] = key->down;
+        line["flags"] = key->flags;
+        w.trace.record(line);
+        if (!key->down) return 0;
+        bool shift = (key->flags & kShiftFlag) != 0;
+        for (const KeyReaction& reaction : w.keys) {
+            if (reaction.code == key->code && reaction.shift == shift &&
+                (!reaction.pid || *reaction.pid == pid)) {
+                applyEffects(w, reaction.effects);
+            }
+        }
+        return 0;
+    });
+}
+
+void SimDesktop::sleepMicroseconds(std::uint64_t microseconds) {
+    guarded(0, [&] {
+        catchUp(*world_);
+        passTime(*world_, microseconds);
+        return 0;
+    });
+}
+
+double SimDesktop::now() {
+    return guarded(0.0, [&] {
+        catchUp(*world_);
+        return world_->clock.nowSeconds();
+    });
+}
+
+}  // namespace platform::sim

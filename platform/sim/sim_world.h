@@ -1,0 +1,169 @@
+// The world model of the simulated desktop: a table of elements, the running
+// applications, key reactions and the runtime state that effects change
+// (attribute values, lives, window lists), plus the clock, the timed queue,
+// the trace and the request counters. Loaded once by world_loader.cpp; the
+// node table never grows after loading, so indices stay valid for the whole
+// run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sim/sim_clock.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_trace.h"
+
+namespace platform::sim {
+
+using NodeIndex = std::uint32_t;
+using AppIndex = std::uint32_t;
+using AttrId = std::uint32_t;
+inline constexpr NodeIndex kNoNode = std::numeric_limits<NodeIndex>::max();
+inline constexpr AppIndex kNoApp = std::numeric_limits<AppIndex>::max();
+// The messaging time-out of an application that was given none.
+inline constexpr std::uint64_t kDefaultTimeoutMicros = 6'000'000;
+
+// Attribute values as a read answers them. Element values hold node indices;
+// handles are made from them at read time.
+struct NoValue {
+    bool operator==(const NoValue&) const = default;
+};
+struct NodeValue {
+    NodeIndex node;
+    bool operator==(const NodeValue&) const = default;
+};
+struct NodeList {
+    std::vector<NodeIndex> nodes;
+    bool operator==(const NodeList&) const = default;
+};
+struct ErrorValue {
+    int code;
+    bool operator==(const ErrorValue&) const = default;
+};
+struct HangValue {
+    bool operator==(const HangValue&) const = default;
+};
+using AttrValue = std::variant<NoValue, std::string, bool, std::int64_t, double,
+                               NodeValue, NodeList, OtherValue, ErrorValue, HangValue>;
+
+struct Effect {
+    enum class Kind { Open, Close, Set, Unset, Renew, After };
+    Kind kind = Kind::Open;
+    NodeIndex target = kNoNode;     // every kind but After
+    NodeIndex in = kNoNode;         // Open: the application element to open in
+    bool first = false;             // Open: put the window at the front
+    AttrId attr = 0;                // Set, Unset
+    AttrValue value;                // Set
+    std::uint64_t delayMicros = 0;  // After
+    EffectListId effects = 0;       // After
+};
+
+struct Reaction {
+    int result = 0;
+    EffectListId effects = 0;
+};
+
+struct ActionEntry {
+    std::string name;
+    std::vector<Reaction> reactions;  // the n-th performance uses the n-th; the last repeats
+    std::uint64_t performed = 0;
+};
+
+struct Node {
+    std::string id;  // empty when the element has none
+    std::vector<std::pair<AttrId, AttrValue>> attrs;
+    std::vector<ActionEntry> actions;
+    std::uint32_t life = 0;
+    bool closed = false;  // closed as a window and not reopened since
+
+    const AttrValue* find(AttrId attr) const;
+    AttrValue* find(AttrId attr);
+};
+
+struct App {
+    std::optional<std::string> bundle;
+    std::int32_t pid = 0;
+    NodeIndex ui = kNoNode;
+    bool hasUi = false;  // the world gave it a "ui"
+    std::uint64_t timeoutMicros = kDefaultTimeoutMicros;
+};
+
+struct KeyReaction {
+    std::optional<std::int32_t> pid;
+    std::uint16_t code = 0;
+    bool shift = false;
+    EffectListId effects = 0;
+};
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
+};
+using StringIndex = std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>>;
+
+// Attribute names are interned once, so a read looks a name up in one hash
+// table and then compares small integers along the node's attributes.
+class AttributeNames {
+public:
+    AttrId intern(std::string_view name);
+    std::optional<AttrId> find(std::string_view name) const;
+    const std::string& name(AttrId id) const { return names_[id]; }
+    std::size_t size() const { return names_.size(); }
+
+private:
+    StringIndex index_;
+    std::vector<std::string> names_;
+};
+
+class World {
+public:
+    World();
+
+    // Settings from the world file.
+    bool trusted = true;
+    bool failKeyDown = false;
+    std::uint64_t latencyMicros = 0;
+
+    AttributeNames names;
+    AttrId axChildren;
+    AttrId axWindows;
+
+    std::vector<Node> nodes;
+    StringIndex ids;  // element id -> node index
+    std::vector<App> apps;
+    // The time-out of handles that belong to no application (handleFor in a
+    // world where no application has a "ui").
+    std::uint64_t unattachedTimeoutMicros = kDefaultTimeoutMicros;
+    std::vector<KeyReaction> keys;
+    std::vector<std::vector<Effect>> effectLists;  // index 0 is the empty list
+
+    Clock clock;
+    Schedule schedule;
+    Trace trace;
+
+    std::uint64_t reads = 0;
+    std::uint64_t actions = 0;
+    std::vector<std::uint64_t> readsByAttr;  // by AttrId
+    RequestCounters countersView;            // rebuilt on demand
+
+    // The element's id, or "#N" for one without.
+    std::string nameOf(NodeIndex node) const;
+    std::optional<NodeIndex> nodeById(std::string_view id) const;
+    AppIndex appByPid(std::int32_t pid) const;
+    EffectListId addEffectList(std::vector<Effect> effects);
+    // A new trace line: {"t": now, "op": op}.
+    Trace::Line line(const char* op) const;
+};
+
+}  // namespace platform::sim
