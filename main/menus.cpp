@@ -20,12 +20,6 @@ constexpr std::array<std::string_view, 6> kWindowMenus = {
 
 constexpr std::uint64_t kFocusPause = 300'000;
 
-bool isOneOf(std::string_view text, const auto& table) {
-    return std::any_of(table.begin(), table.end(), [&](std::string_view entry) {
-        return text::canonicallyEqual(text, entry);
-    });
-}
-
 }  // namespace
 
 std::vector<MenuEntry> menuItems(Run& run) {
@@ -72,7 +66,7 @@ Element findSync(Run& run) {
     }
 
     auto inClipMenu = std::find_if(candidates.begin(), candidates.end(),
-                                   [](const MenuEntry& c) { return isOneOf(c.menu, kClipMenus); });
+                                   [](const MenuEntry& c) { return text::isOneOf(c.menu, kClipMenus); });
     return inClipMenu != candidates.end() ? inClipMenu->item : candidates.front().item;
 }
 
@@ -96,7 +90,7 @@ void focusTimeline(Run& run) {
         std::string itemTitle = title(os, entry.item);
         bool timelineItem = text::canonicallyEqual(itemTitle, "Timelines") ||
                             text::canonicallyEqual(itemTitle, "Timeline");
-        if (!timelineItem && isOneOf(entry.menu, kWindowMenus)) {
+        if (!timelineItem && text::isOneOf(entry.menu, kWindowMenus)) {
             itemTitle = title(os, entry.item);
             timelineItem = text::startsWith(itemTitle, "Timeline");
         }

@@ -18,6 +18,14 @@ namespace text {
 // equivalent texts (precomposed and decomposed accents) count as equal.
 bool canonicallyEqual(std::string_view a, std::string_view b);
 
+// True when the text equals one of the table's texts, as canonicallyEqual does.
+template <typename Table>
+bool isOneOf(std::string_view text, const Table& table) {
+    for (std::string_view entry : table)
+        if (canonicallyEqual(text, entry)) return true;
+    return false;
+}
+
 // Upper-cases a text with the full Unicode case mapping (root locale).
 std::string upperCase(std::string_view utf8);
 

@@ -1,6 +1,7 @@
 #include "ui.h"
 
 #include <charconv>
+#include <cmath>
 #include <type_traits>
 
 // The one place where a platform answer becomes "a value or none": a failed
@@ -131,8 +132,11 @@ void describe(Run& run, const Element& element, int depth) {
 
 bool wait(Platform& os, double limit, const std::function<bool()>& condition) {
     constexpr std::uint64_t kPollInterval = 100'000;
-    const double deadline = os.now() + limit;
-    while (os.now() < deadline) {
+    // Whole microseconds: a 0.3 s limit is three polls, not three and a
+    // rounding error, so every clock sees the same number of looks.
+    auto microseconds = [](double seconds) { return std::llround(seconds * 1e6); };
+    const long long deadline = microseconds(os.now()) + microseconds(limit);
+    while (microseconds(os.now()) < deadline) {
         if (condition()) return true;
         os.sleepMicroseconds(kPollInterval);
     }

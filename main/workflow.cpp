@@ -160,7 +160,7 @@ PhaseResult chooseAudioAndConfirm(Run& run) {
     log(run, "audio value " + (audioValue ? describeValue(*audioValue) : "?"));
 
     auto okButton = std::find_if(run.controls.begin(), run.controls.end(), [&](const Element& e) {
-        return role(os, e) == "AXButton" && contains(kOkNames, label(os, e));
+        return role(os, e) == "AXButton" && text::isOneOf(label(os, e), kOkNames);
     });
     run.ok = nullptr;
     if (okButton != run.controls.end()) {
@@ -201,9 +201,12 @@ Outcome awaitCompletion(Run& run) {
     if (!run.settled) {
         for (const Element& window : windows(os, run.app)) {
             if (!isNew(run, window)) continue;
-            log(run, "still open: " + role(os, window) + "/" + str(os, window, "AXSubrole") +
-                         " \"" + title(os, window) + "\" blocking=" +
-                         (blocking(run, window) ? "true" : "false"));
+            // One read after the other, in the order of the line.
+            std::string line = "still open: " + role(os, window);
+            line += "/" + str(os, window, "AXSubrole");
+            line += " \"" + title(os, window) + "\"";
+            line += blocking(run, window) ? " blocking=true" : " blocking=false";
+            log(run, std::move(line));
         }
         return finish(false, "timeout", "Premiere is still syncing.");
     }
