@@ -1,7 +1,7 @@
 // The menu lookups that run on every 100 ms poll, on a Premiere-size menu bar.
 #include <benchmark/benchmark.h>
 
-#include "../tests/helper/sim_run.h"
+#include "helper/sim_run.h"
 #include "bench_worlds.h"
 #include "menus.h"
 #include "request_counters.h"

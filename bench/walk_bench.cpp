@@ -1,7 +1,7 @@
 // The tree walks `all` and `describe` over a 1,000-element window.
 #include <benchmark/benchmark.h>
 
-#include "../tests/helper/sim_run.h"
+#include "helper/sim_run.h"
 #include "bench_worlds.h"
 #include "request_counters.h"
 #include "ui.h"
