@@ -25,10 +25,6 @@ constexpr std::array<std::string_view, 3> kAudioRoles = {"AXRadioButton", "AXChe
                                                          "AXButton"};
 constexpr std::array<std::string_view, 3> kOkNames = {"OK", "\u041E\u041A", "Ok"};
 
-bool contains(const auto& table, std::string_view text) {
-    return std::find(table.begin(), table.end(), text) != table.end();
-}
-
 bool hasArgument(const Run& run, std::string_view flag) {
     return std::find(run.args.begin(), run.args.end(), flag) != run.args.end();
 }
@@ -146,7 +142,7 @@ PhaseResult chooseAudioAndConfirm(Run& run) {
     run.controls = all(os, run.box, 0, 10);
 
     auto audio = std::find_if(run.controls.begin(), run.controls.end(), [&](const Element& e) {
-        return contains(kAudioRoles, role(os, e)) && run.audioName->search(label(os, e));
+        return text::isOneOf(role(os, e), kAudioRoles) && run.audioName->search(label(os, e));
     });
     if (audio == run.controls.end()) {
         run.audio = nullptr;

@@ -40,7 +40,7 @@ TEST_P(WorkflowOpeningFails, LogsEveryAttemptAndJudgesTheItemAtTheEnd) {
     for (std::size_t i = 0; i < r.run.steps.size(); ++i)
         if (r.run.steps[i].starts_with("attempt ")) attemptTimes.push_back(r.run.times[i]);
     ASSERT_EQ(attemptTimes.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(attemptTimes[i], c.attemptTimes[i], 0.25) << i;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(attemptTimes[i], c.attemptTimes[i], 1e-9) << i;
     EXPECT_EQ(r.pressed(), std::vector<std::string>(c.presses, "sync"));
     EXPECT_EQ(r.sim->counters().actions, c.presses);
     EXPECT_EQ(keyLines(r), press(20, 0x20000)) << "Shift+3 once, before attempt 1 only";

@@ -258,6 +258,15 @@ TEST_F(PollingWait, TrueOnlyAtTheFinalEvaluationStillCounts) {
     EXPECT_DOUBLE_EQ(s.sim->clockSeconds(), 0.3);
 }
 
+TEST_F(PollingWait, ALimitIsAnExactNumberOfPollsWhateverTheStartingTime) {
+    // 0.1 + 0.2 is a hair above 0.3 in floating point; the wait still ends
+    // after two polls, at 0.3 s, not after a third.
+    os.sleepMicroseconds(100'000);
+    EXPECT_FALSE(wait(os, 0.2, [&] { ++evaluations; return false; }));
+    EXPECT_EQ(evaluations, 3);
+    EXPECT_DOUBLE_EQ(s.sim->clockSeconds(), 0.3);
+}
+
 TEST_F(PollingWait, ANeverHoldingConditionIsEvaluatedTenTimesASecondPlusOnce) {
     EXPECT_FALSE(wait(os, 900.0, [&] { ++evaluations; return false; }));
     EXPECT_EQ(evaluations, 9001);
