@@ -85,7 +85,7 @@ std::string describeValue(const Value& value) {
             } else if constexpr (std::is_same_v<T, Element>) {
                 return "<AXUIElement>";
             } else if constexpr (std::is_same_v<T, std::vector<Element>>) {
-                return "(" + std::to_string(v.size()) + " elements)";
+                return std::string("(").append(std::to_string(v.size())).append(" elements)");
             } else {
                 return v.description;
             }
@@ -118,13 +118,13 @@ void describe(Run& run, const Element& element, int depth) {
     std::string line(static_cast<size_t>(depth) * 2, ' ');
     line += role(os, element);
     if (std::string subrole = str(os, element, "AXSubrole"); !subrole.empty())
-        line += "/" + subrole;
+        line.append("/").append(subrole);
     for (std::string_view name : {"AXTitle", "AXDescription", "AXHelp"}) {
         if (std::string text = str(os, element, name); !text.empty())
-            line += " " + std::string(name) + "=\"" + text + "\"";
+            line.append(" ").append(name).append("=\"").append(text).append("\"");
     }
     if (std::optional<Value> value = attr(os, element, "AXValue"); value)
-        line += " value=" + describeValue(*value);
+        line.append(" value=").append(describeValue(*value));
     if (!enabled(os, element)) line += " (disabled)";
     run.dump.push_back(std::move(line));
     for (const Element& child : kids(os, element)) describe(run, child, depth + 1);

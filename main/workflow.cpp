@@ -199,8 +199,8 @@ Outcome awaitCompletion(Run& run) {
             if (!isNew(run, window)) continue;
             // One read after the other, in the order of the line.
             std::string line = "still open: " + role(os, window);
-            line += "/" + str(os, window, "AXSubrole");
-            line += " \"" + title(os, window) + "\"";
+            line.append("/").append(str(os, window, "AXSubrole"));
+            line.append(" \"").append(title(os, window)).append("\"");
             line += blocking(run, window) ? " blocking=true" : " blocking=false";
             log(run, std::move(line));
         }
