@@ -61,7 +61,7 @@ Element findSync(Run& run) {
                            title(os, candidate.item);
         if (!enabled(os, candidate.item)) line += " (disabled)";
         // Polling calls this every 100 ms: an unchanged state is logged once.
-        if (!run.steps.empty() && run.steps.back() == line) continue;
+        if (!run.steps.empty() && text::canonicallyEqual(run.steps.back(), line)) continue;
         log(run, std::move(line));
     }
 

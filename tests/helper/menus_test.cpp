@@ -312,6 +312,21 @@ TEST(MenuFindSync, UnchangedLineIsLoggedOnceAndAgainWhenEnabledStateChanges) {
     EXPECT_EQ(laterSteps(s), (std::vector<std::string>{disabled, enabled, disabled}));
 }
 
+TEST(MenuFindSync, ACanonicallyEquivalentLineCountsAsUnchanged) {
+    // Premiere rebuilds the item with its accent decomposed: the same title.
+    std::string rest = R"("events": [
+        {"at": 1, "do": [{"set": "sync", "attr": "AXTitle", "value": "Sincronizacio\u0301n"}]}])";
+    SimRun s(worldWithMenus(
+        json::array({menu("Clip", {item("sync", "Sincronizaci\u00f3n")})}), rest));
+    s.started();
+
+    findSync(s.run);
+    s.sim->sleepMicroseconds(1'000'000);
+    findSync(s.run);
+    EXPECT_EQ(laterSteps(s),
+              std::vector<std::string>{std::string("menu Clip") + kArrow + "Sincronizaci\u00f3n"});
+}
+
 TEST(MenuFindSync, OnlyTheLastStepSuppressesARepeat) {
     SimRun s(worldWithMenus(json::array({menu("Clip", {item("sync", "Synchronize")})})));
     s.started();
