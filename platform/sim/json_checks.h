@@ -15,7 +15,8 @@
 
 namespace platform::sim::json_checks {
 
-using nlohmann::json;
+// Key order is kept, so a value of another kind reads back as it was written.
+using json = nlohmann::ordered_json;
 
 // Where a value sits in the file, as a JSON path ("$.apps[1].pid"). Paths
 // live on the stack of the descent and are only rendered on failure.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +37,7 @@ const SimElement* ours(const World& w, const Element& element) {
 // The handle when its element is alive in the life it names.
 const SimElement* live(const World& w, const Element& element) {
     const SimElement* handle = ours(w, element);
-    if (handle == nullptr || handle->node == kNoNode) return nullptr;
+    if (handle == nullptr || handle->node >= w.nodes.size()) return nullptr;
     return w.nodes[handle->node].life == handle->life ? handle : nullptr;
 }
 
@@ -99,6 +100,7 @@ std::unique_ptr<SimDesktop> SimDesktop::fromJsonText(std::string_view text) {
 }
 
 std::unique_ptr<SimDesktop> SimDesktop::fromFile(const std::string& path) {
+    if (std::filesystem::is_directory(path)) throw WorldError(path + ": is a directory, not a world file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw WorldError(path + ": cannot read the world file: " + std::strerror(errno));
     std::ostringstream text;
@@ -112,7 +114,7 @@ std::unique_ptr<SimDesktop> SimDesktop::fromFile(const std::string& path) {
 }
 
 std::unique_ptr<SimDesktop> SimDesktop::empty() {
-    return std::unique_ptr<SimDesktop>(new SimDesktop(loadWorld(nlohmann::json::object())));
+    return std::unique_ptr<SimDesktop>(new SimDesktop(loadWorld(nlohmann::ordered_json::object())));
 }
 
 void SimDesktop::traceToFile(const std::string& path) { world_->trace.openFile(path); }
@@ -204,8 +206,13 @@ int SimDesktop::setMessagingTimeout(const Element& element, double seconds) {
         const SimElement* h = live(w, element);
         if (h == nullptr) return kInvalidElement;
         if (!(seconds >= 0)) return kIllegalArgument;
-        // 0 puts the application back on the default, as on the real system.
-        timeoutOf(w, h->app) = seconds == 0 ? kDefaultTimeoutMicros : toMicros(seconds);
+        // Hangs wait for the time-out set on the application's own element;
+        // one set on another element does not change it. 0 puts the
+        // application back on the default, as on the real system.
+        const bool applicationElement =
+            h->app == kNoApp || w.apps[h->app].ui == h->node;
+        if (applicationElement)
+            timeoutOf(w, h->app) = seconds == 0 ? kDefaultTimeoutMicros : toMicros(seconds);
         Trace::Line line = w.line("timeout");
         line["element"] = w.nameOf(h->node);
         line["seconds"] = seconds;

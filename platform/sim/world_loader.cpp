@@ -333,16 +333,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<World> loadWorld(const nlohmann::json& root) {
+std::unique_ptr<World> loadWorld(const nlohmann::ordered_json& root) {
     auto world = std::make_unique<World>();
     Loader(*world).load(root);
     return world;
 }
 
 std::unique_ptr<World> loadWorldText(std::string_view text) {
-    nlohmann::json root;
+    nlohmann::ordered_json root;
     try {
-        root = nlohmann::json::parse(text);
+        root = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         std::string what = e.what();

@@ -14,7 +14,8 @@ constexpr std::string_view kValues = R"({
     "WholeFloat": 1.0, "Null": null,
     "Ref": {"ref": "target"}, "Inline": {"AXRole": "AXGroup", "AXTitle": "inline"},
     "List": [{"ref": "target"}, {"AXTitle": "second"}], "EmptyList": [],
-    "Numbers": [1, 2], "Mixed": [{"AXRole": "AXGroup"}, "x"], "ErrorItems": [{"error": 5}],
+    "Numbers": [1, 2], "Mixed": [{"AXRole": "AXGroup"}, "x"], "Point": [1, {"y": 2, "x": 1}],
+    "ErrorItems": [{"error": 5}],
     "Opaque": {"opaque": "x=1 y=2"},
     "Failing": {"error": -25204}, "OddFailure": {"error": 17}
   }}],
@@ -47,6 +48,7 @@ TEST(SimReads, EachValueKindReadsAsTheWorldSays) {
         {"EmptyList", "0 list 0"},
         {"Numbers", "0 other [1,2]"},
         {"Mixed", R"(0 other [{"AXRole":"AXGroup"},"x"])"},
+        {"Point", R"(0 other [1,{"y":2,"x":1}])"},  // keys keep their order
         {"ErrorItems", R"(0 other [{"error":5}])"},
         {"Opaque", "0 other x=1 y=2"},
         {"Failing", "-25204 none"},
@@ -154,15 +156,15 @@ TEST(SimReads, HangTakesTheTimeOutSetOnItsApplication) {
     // Another application keeps its own time-out.
     EXPECT_EQ(read(*sim, sim->applicationElement(2), "Stuck"), "-25204 none");
     EXPECT_DOUBLE_EQ(sim->now(), 9.0);
-    // Setting it on any of the application's elements sets it for all.
+    // Only the application's own element sets it for the application.
     ASSERT_EQ(sim->setMessagingTimeout(kid, 0.5), 0);
     EXPECT_EQ(read(*sim, kid, "Stuck"), "-25204 none");
-    EXPECT_DOUBLE_EQ(sim->now(), 9.5);
+    EXPECT_DOUBLE_EQ(sim->now(), 12.0);
 
     EXPECT_EQ(sim->setMessagingTimeout(app, -1), -25201);
     ASSERT_EQ(sim->setMessagingTimeout(app, 0), 0);  // back to the default
     EXPECT_EQ(read(*sim, kid, "Stuck"), "-25204 none");
-    EXPECT_DOUBLE_EQ(sim->now(), 15.5);
+    EXPECT_DOUBLE_EQ(sim->now(), 18.0);
 }
 
 TEST(SimReads, LatencyPassesAfterTheAnswer) {
