@@ -1,5 +1,6 @@
 // sync-helper: drives Premiere Pro's Synchronize command through the
 // accessibility interface and prints one JSON line saying what happened.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
