@@ -5,13 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include <unicode/uversion.h>
-
-U_NAMESPACE_BEGIN
-class RegexPattern;
-class RegexMatcher;
-U_NAMESPACE_END
-
 namespace text {
 
 // Whole-text equality, case-sensitive, without trimming, where canonically
@@ -47,9 +40,10 @@ public:
     bool search(std::string_view utf8) const;
 
 private:
-    std::unique_ptr<icu::RegexPattern> compiled_;
-    // Reused between searches: making a matcher costs more than a search.
-    std::unique_ptr<icu::RegexMatcher> matcher_;
+    // Each platform's regular-expression engine; null when the pattern did
+    // not compile.
+    struct Compiled;
+    std::unique_ptr<Compiled> compiled_;
 };
 
 // Titles of the Synchronize command and window in the supported languages.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,23 @@ std::unique_ptr<SimDesktop> SimDesktop::empty() {
     return std::unique_ptr<SimDesktop>(new SimDesktop(loadWorld(nlohmann::ordered_json::object())));
 }
 
+namespace {
+
+// A variable that is unset or empty counts as not given.
+const char* setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SimDesktop> SimDesktop::fromEnvironment() {
+    const char* worldPath = setting("SIM_WORLD");
+    std::unique_ptr<SimDesktop> desktop = worldPath != nullptr ? fromFile(worldPath) : empty();
+    if (const char* tracePath = setting("SIM_TRACE")) desktop->traceToFile(tracePath);
+    return desktop;
+}
+
 void SimDesktop::traceToFile(const std::string& path) { world_->trace.openFile(path); }
 
 const std::vector<nlohmann::json>& SimDesktop::trace() const { return world_->trace.lines(); }
@@ -223,6 +241,13 @@ int SimDesktop::setMessagingTimeout(const Element& element, double seconds) {
 
 AttributeResult SimDesktop::copyAttributeValue(const Element& element,
                                                std::string_view attribute) {
+    const SimElement* h = ours(*world_, element);
+    return copyAttributeValue(element, attribute,
+                              timeoutOf(*world_, h != nullptr ? h->app : kNoApp));
+}
+
+AttributeResult SimDesktop::copyAttributeValue(const Element& element, std::string_view attribute,
+                                               std::uint64_t hangTimeoutMicros) {
     World& w = *world_;
     return guarded(AttributeResult{}, [&]() -> AttributeResult {
         catchUp(w);
@@ -238,7 +263,7 @@ AttributeResult SimDesktop::copyAttributeValue(const Element& element,
                 result = {kAttributeUnsupported, std::nullopt};
             } else if (std::holds_alternative<HangValue>(*value)) {
                 // The application does not answer: the whole time-out passes.
-                passTime(w, timeoutOf(w, h->app));
+                passTime(w, hangTimeoutMicros);
                 return {kCannotComplete, std::nullopt};
             } else {
                 result = answer(w, *value, h->app);

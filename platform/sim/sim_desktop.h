@@ -43,6 +43,10 @@ public:
     static std::unique_ptr<SimDesktop> fromFile(const std::string& path);
     // An empty desktop: trusted, no running applications, real clock.
     static std::unique_ptr<SimDesktop> empty();
+    // The desktop that SIM_WORLD names (empty when unset), tracing to
+    // SIM_TRACE when set. Nothing else in the program reads them. Throws
+    // WorldError.
+    static std::unique_ptr<SimDesktop> fromEnvironment();
 
     ~SimDesktop() override;  // writes the "requests" trace line to the trace file
 
@@ -74,6 +78,12 @@ public:
     AttributeResult copyAttributeValue(const Element& element,
                                        std::string_view attribute) override;
     int performAction(const Element& element, std::string_view action) override;
+
+    // A read whose hang waits `hangTimeoutMicros` instead of the time-out
+    // set on the application: for a stand-in of the real system, where the
+    // time-out belongs to each handle.
+    AttributeResult copyAttributeValue(const Element& element, std::string_view attribute,
+                                       std::uint64_t hangTimeoutMicros);
     bool equal(const Element& a, const Element& b) override;
     std::unique_ptr<KeyEvent> createKeyboardEvent(std::uint16_t keyCode,
                                                   bool keyDown) override;

@@ -1,3 +1,5 @@
+// The text module on ICU: NFC from Normalizer2, upper-casing with the root
+// locale, patterns with RegexPattern.
 #include "text.h"
 
 #include <unicode/locid.h>
@@ -27,6 +29,12 @@ std::string toUtf8(const icu::UnicodeString& s) {
 }
 
 }  // namespace
+
+struct Pattern::Compiled {
+    std::unique_ptr<icu::RegexPattern> pattern;
+    // Reused between searches: making a matcher costs more than a search.
+    std::unique_ptr<icu::RegexMatcher> matcher;
+};
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
@@ -59,8 +67,7 @@ Pattern::Pattern(std::string_view pattern, bool caseInsensitive) {
     if (U_FAILURE(status) || !compiled) return;
     std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
     if (U_FAILURE(status) || !matcher) return;
-    compiled_ = std::move(compiled);
-    matcher_ = std::move(matcher);
+    compiled_ = std::make_unique<Compiled>(Compiled{std::move(compiled), std::move(matcher)});
 }
 
 Pattern::~Pattern() = default;
@@ -68,13 +75,13 @@ Pattern::Pattern(Pattern&&) noexcept = default;
 Pattern& Pattern::operator=(Pattern&&) noexcept = default;
 
 bool Pattern::search(std::string_view utf8) const {
-    if (!matcher_) return false;
+    if (!compiled_) return false;
     icu::UnicodeString input = fromUtf8(utf8);
-    matcher_->reset(input);
+    compiled_->matcher->reset(input);
     UErrorCode status = U_ZERO_ERROR;
     // The matcher keeps a pointer to `input` until the next reset; every
     // search resets it first, so the stale pointer is never followed.
-    bool found = matcher_->find(0, status);
+    bool found = compiled_->matcher->find(0, status);
     return U_SUCCESS(status) && found;
 }
 

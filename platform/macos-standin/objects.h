@@ -1,0 +1,160 @@
+// The stand-in's CoreFoundation objects: reference-counted, with a count of
+// the live ones. An object released to zero gives up what it holds at once
+// but stays behind as a tombstone until its scope ends, so that a release
+// too many is caught reliably instead of touching freed memory.
+#pragma once
+
+#include <ApplicationServices/ApplicationServices.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace standin {
+
+// Type identifiers of the stand-in's kinds.
+enum TypeId : CFTypeID {
+    kStringType = 7,
+    kDictionaryType = 18,
+    kArrayType = 19,
+    kBooleanType = 21,
+    kNumberType = 22,
+    kAXUIElementType = 100,
+    kAXValueType = 101,
+    kEventType = 102,
+};
+
+struct Object {
+    // Constants (kCFBooleanTrue, kAXTrustedCheckOptionPrompt) live forever
+    // and are not counted.
+    enum class Lifetime { Counted, Constant };
+
+    Object(CFTypeID type, Lifetime lifetime);
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    virtual std::string description() const = 0;
+    virtual bool equals(const Object& other) const { return this == &other; }
+    // Gives up what the object holds; called once, when it is released to zero.
+    virtual void dispose() {}
+
+    const CFTypeID type;
+    const Lifetime lifetime;
+    long references = 1;
+};
+
+// The object behind a reference; aborts with a message for null.
+const Object& object(CFTypeRef ref, const char* function);
+
+// Hands a new object to its caller with one reference, and counts it.
+template <typename T>
+T* created(std::unique_ptr<T> object);
+
+// Ends the tombstones of released objects (when a scope closes).
+void buryReleased();
+
+// Aborts the process with one line on standard error, as the real system
+// crashes on misuse.
+[[noreturn]] void misuse(const char* what);
+
+}  // namespace standin
+
+// The kinds, named as the system's headers name their opaque types.
+struct __CFString final : standin::Object {
+    explicit __CFString(std::u16string units, Lifetime lifetime = Lifetime::Counted)
+        : Object(standin::kStringType, lifetime), units(std::move(units)) {}
+    std::string description() const override;
+    bool equals(const Object& other) const override;
+    void dispose() override { std::u16string().swap(units); }
+    std::u16string units;
+};
+
+struct __CFBoolean final : standin::Object {
+    explicit __CFBoolean(bool value) : Object(standin::kBooleanType, Lifetime::Constant), value(value) {}
+    std::string description() const override { return value ? "true" : "false"; }
+    const bool value;
+};
+
+struct __CFNumber final : standin::Object {
+    __CFNumber(bool isFloat, std::int64_t integer, double real)
+        : Object(standin::kNumberType, Lifetime::Counted), isFloat(isFloat), integer(integer), real(real) {}
+    std::string description() const override;
+    bool equals(const Object& other) const override;
+    const bool isFloat;
+    const std::int64_t integer;
+    const double real;
+};
+
+// Holds one reference to each item.
+struct __CFArray final : standin::Object {
+    explicit __CFArray(std::vector<CFTypeRef> items)
+        : Object(standin::kArrayType, Lifetime::Counted), items(std::move(items)) {}
+    std::string description() const override;
+    void dispose() override;
+    std::vector<CFTypeRef> items;
+};
+
+// Holds one reference to each key and value.
+struct __CFDictionary final : standin::Object {
+    __CFDictionary() : Object(standin::kDictionaryType, Lifetime::Counted) {}
+    std::string description() const override;
+    void dispose() override;
+    // The value under a key equal to `key`, or null.
+    CFTypeRef find(CFTypeRef key) const;
+    std::vector<std::pair<CFTypeRef, CFTypeRef>> entries;
+};
+
+// A handle to a simulated element, or the system-wide element. The messaging
+// time-out belongs to this handle alone (0: the process-wide value).
+struct __AXUIElement final : standin::Object {
+    __AXUIElement(platform::Element element, bool systemWide)
+        : Object(standin::kAXUIElementType, Lifetime::Counted), element(std::move(element)),
+          systemWide(systemWide) {}
+    std::string description() const override { return systemWide ? "<AXUIElement System Wide>" : "<AXUIElement>"; }
+    bool equals(const Object& other) const override;
+    void dispose() override { element.reset(); }
+    platform::Element element;
+    const bool systemWide;
+    float timeoutSeconds = 0;
+};
+
+// A value of a kind the backend does not interpret (a point, a size...).
+struct __AXValue final : standin::Object {
+    explicit __AXValue(std::string text) : Object(standin::kAXValueType, Lifetime::Counted), text(std::move(text)) {}
+    std::string description() const override { return text; }
+    void dispose() override { std::string().swap(text); }
+    std::string text;
+};
+
+struct __CGEvent final : standin::Object {
+    explicit __CGEvent(std::unique_ptr<platform::KeyEvent> event)
+        : Object(standin::kEventType, Lifetime::Counted), event(std::move(event)) {}
+    std::string description() const override { return "<CGEvent>"; }
+    void dispose() override { event.reset(); }
+    std::unique_ptr<platform::KeyEvent> event;
+};
+
+namespace standin {
+
+// Every kind here derives from Object first, so a CF reference and the
+// Object it names share one address.
+template <typename T>
+const T& as(CFTypeRef ref, CFTypeID type, const char* function) {
+    const Object& o = object(ref, function);
+    if (o.type != type) misuse(function);
+    return static_cast<const T&>(o);
+}
+
+void countCreated(Object& object);
+
+template <typename T>
+T* created(std::unique_ptr<T> object) {
+    countCreated(*object);
+    return object.release();
+}
+
+}  // namespace standin

@@ -1,0 +1,122 @@
+#include "platform/macos/mac_platform.h"
+
+#include <ApplicationServices/ApplicationServices.h>
+
+#include "platform/macos/applications.h"
+#include "platform/macos/cf_ref.h"
+#include "platform/macos/cf_value.h"
+#include "platform/macos/mac_handles.h"
+#include "platform/macos/system_time.h"
+
+namespace platform::macos {
+namespace {
+
+// Platform functions are the seam: nothing may be thrown across it (the
+// only thing that can is an allocation failing).
+template <typename R, typename F>
+R guarded(R fallback, F&& f) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+CFRef<CFDictionaryRef> trustOptions(bool prompt) {
+    const void* keys[] = {kAXTrustedCheckOptionPrompt};
+    const void* values[] = {prompt ? kCFBooleanTrue : kCFBooleanFalse};
+    return CFRef<CFDictionaryRef>::adopt(CFDictionaryCreate(nullptr, keys, values, 1,
+                                                            &kCFTypeDictionaryKeyCallBacks,
+                                                            &kCFTypeDictionaryValueCallBacks));
+}
+
+}  // namespace
+
+bool MacPlatform::isProcessTrusted(bool prompt) {
+    return guarded(false, [&] {
+        CFRef<CFDictionaryRef> options = trustOptions(prompt);
+        return AXIsProcessTrustedWithOptions(options.get()) != 0;
+    });
+}
+
+std::vector<RunningApplication> MacPlatform::runningApplications() {
+    return guarded(std::vector<RunningApplication>{}, [] { return listRunningApplications(); });
+}
+
+bool MacPlatform::activate(const RunningApplication& application, unsigned options) {
+    return guarded(false, [&] { return activateApplication(application.processIdentifier, options); });
+}
+
+Element MacPlatform::applicationElement(std::int32_t pid) {
+    return guarded(Element{}, [&]() -> Element {
+        auto ref = CFRef<AXUIElementRef>::adopt(AXUIElementCreateApplication(static_cast<pid_t>(pid)));
+        return std::make_shared<const MacElement>(std::move(ref));
+    });
+}
+
+int MacPlatform::setMessagingTimeout(const Element& element, double seconds) {
+    return guarded(static_cast<int>(kAXErrorFailure), [&]() -> int {
+        AXUIElementRef ref = axElement(element);
+        if (ref == nullptr) return kAXErrorIllegalArgument;
+        const AXError code = AXUIElementSetMessagingTimeout(ref, static_cast<float>(seconds));
+        if (code != kAXErrorSuccess) return code;
+        auto systemWide = CFRef<AXUIElementRef>::adopt(AXUIElementCreateSystemWide());
+        if (systemWide) AXUIElementSetMessagingTimeout(systemWide.get(), static_cast<float>(seconds));
+        return code;
+    });
+}
+
+AttributeResult MacPlatform::copyAttributeValue(const Element& element, std::string_view attribute) {
+    return guarded(AttributeResult{}, [&]() -> AttributeResult {
+        AXUIElementRef ref = axElement(element);
+        if (ref == nullptr) return {kAXErrorInvalidUIElement, std::nullopt};
+        CFRef<CFStringRef> name = makeString(attribute);
+        if (!name) return {kAXErrorIllegalArgument, std::nullopt};
+        CFTypeRef copied = nullptr;
+        const AXError code = AXUIElementCopyAttributeValue(ref, name.get(), &copied);
+        return convertCopiedValue(code, CFRef<CFTypeRef>::adopt(copied));
+    });
+}
+
+int MacPlatform::performAction(const Element& element, std::string_view action) {
+    return guarded(static_cast<int>(kAXErrorFailure), [&]() -> int {
+        AXUIElementRef ref = axElement(element);
+        if (ref == nullptr) return kAXErrorInvalidUIElement;
+        CFRef<CFStringRef> name = makeString(action);
+        if (!name) return kAXErrorIllegalArgument;
+        return AXUIElementPerformAction(ref, name.get());
+    });
+}
+
+bool MacPlatform::equal(const Element& a, const Element& b) {
+    if (!a || !b) return !a && !b;
+    AXUIElementRef x = axElement(a);
+    AXUIElementRef y = axElement(b);
+    // CFEqual must never see a null reference.
+    if (x == nullptr || y == nullptr) return a.get() == b.get();
+    return CFEqual(x, y) != 0;
+}
+
+std::unique_ptr<KeyEvent> MacPlatform::createKeyboardEvent(std::uint16_t keyCode, bool keyDown) {
+    return guarded(std::unique_ptr<KeyEvent>{}, [&]() -> std::unique_ptr<KeyEvent> {
+        auto event = CFRef<CGEventRef>::adopt(
+            CGEventCreateKeyboardEvent(nullptr, static_cast<CGKeyCode>(keyCode), keyDown));
+        if (!event) return nullptr;
+        return std::make_unique<MacKeyEvent>(std::move(event));
+    });
+}
+
+void MacPlatform::setFlags(KeyEvent& event, std::uint64_t flags) {
+    if (auto* key = dynamic_cast<MacKeyEvent*>(&event)) CGEventSetFlags(key->get(), flags);
+}
+
+void MacPlatform::postToPid(std::int32_t pid, const KeyEvent& event) {
+    if (const auto* key = dynamic_cast<const MacKeyEvent*>(&event))
+        CGEventPostToPid(static_cast<pid_t>(pid), key->get());
+}
+
+void MacPlatform::sleepMicroseconds(std::uint64_t microseconds) { pauseMicroseconds(microseconds); }
+
+double MacPlatform::now() { return monotonicSeconds(); }
+
+}  // namespace platform::macos

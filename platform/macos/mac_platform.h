@@ -1,0 +1,32 @@
+// The platform on macOS: C++ over the system's C interfaces (Accessibility,
+// CoreFoundation, Quartz events), with the running applications from AppKit
+// behind applications.h. Each read or action of the seam is exactly one
+// accessibility request; type checks and conversions are local.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform::macos {
+
+class MacPlatform : public Platform {
+public:
+    bool isProcessTrusted(bool prompt) override;
+    std::vector<RunningApplication> runningApplications() override;
+    bool activate(const RunningApplication& application, unsigned options) override;
+    Element applicationElement(std::int32_t pid) override;
+    // Also sets the process-wide time-out: on macOS a time-out set on an
+    // element holds for that handle alone, and the elements read from it
+    // (windows, menus, buttons) would wait the system's default of about 6 s.
+    int setMessagingTimeout(const Element& element, double seconds) override;
+    AttributeResult copyAttributeValue(const Element& element,
+                                       std::string_view attribute) override;
+    int performAction(const Element& element, std::string_view action) override;
+    bool equal(const Element& a, const Element& b) override;
+    std::unique_ptr<KeyEvent> createKeyboardEvent(std::uint16_t keyCode, bool keyDown) override;
+    void setFlags(KeyEvent& event, std::uint64_t flags) override;
+    void postToPid(std::int32_t pid, const KeyEvent& event) override;
+    void sleepMicroseconds(std::uint64_t microseconds) override;
+    double now() override;
+};
+
+}  // namespace platform::macos
