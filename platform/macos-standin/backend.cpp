@@ -4,9 +4,6 @@
 // object the backend got from the system was released exactly once.
 #include "platform/backend.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/macos-standin/standin.h"
@@ -31,14 +28,7 @@ private:
 };
 
 // Runs after main has returned and everything it held is gone.
-void checkObjectsAtExit() {
-    const standin::ObjectCounts counts = standin::objectCounts();
-    if (counts.alive == 0 && counts.overReleased == 0) return;
-    std::fprintf(stderr, "sync-helper-macos-sim: %llu system objects still alive, %llu released too often\n",
-                 static_cast<unsigned long long>(counts.alive),
-                 static_cast<unsigned long long>(counts.overReleased));
-    _exit(3);
-}
+void checkObjectsAtExit() { standin::exitIfObjectsRemain("sync-helper-macos-sim"); }
 
 }  // namespace
 

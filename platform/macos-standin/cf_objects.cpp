@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "platform/macos-standin/objects.h"
 #include "platform/macos-standin/standin.h"
 #include "platform/utf16.h"
@@ -50,6 +52,15 @@ void countCreated(Object&) { ++registry().alive; }
 void buryReleased() { registry().tombstones.clear(); }
 
 ObjectCounts objectCounts() { return {registry().alive, registry().overReleased}; }
+
+void exitIfObjectsRemain(const char* program) {
+    const ObjectCounts counts = objectCounts();
+    if (counts.alive == 0 && counts.overReleased == 0) return;
+    std::fprintf(stderr, "%s: %llu system objects still alive, %llu released too often\n", program,
+                 static_cast<unsigned long long>(counts.alive),
+                 static_cast<unsigned long long>(counts.overReleased));
+    _exit(3);
+}
 
 }  // namespace standin
 

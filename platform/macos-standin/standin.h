@@ -31,6 +31,11 @@ struct ObjectCounts {
 };
 ObjectCounts objectCounts();
 
+// When an object is still alive or was released too often, writes one line
+// with the counts on standard error, "PROGRAM: ...", and ends the process
+// with status 3 at once. Meant to run when everything should be released.
+void exitIfObjectsRemain(const char* program);
+
 // Accessibility requests that reached an application (attribute reads and
 // actions), since the scope was installed.
 std::uint64_t accessibilityRequests();

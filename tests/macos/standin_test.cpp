@@ -19,6 +19,16 @@ TEST(StandinDeathTest, MisusedReferencesAbortWithAMessage) {
     EXPECT_DEATH(AXUIElementCreateApplication(4242), "no simulated desktop installed");
 }
 
+TEST(StandinDeathTest, ObjectsLeftAtTheEndEndTheProcessWithStatus3) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CFCopyDescription(kCFBooleanTrue);
+            standin::exitIfObjectsRemain("program");
+        },
+        testing::ExitedWithCode(3), "^program: 1 system objects still alive, 0 released too often\n$");
+}
+
 class ObjectCount : public MacTest {};
 
 TEST_F(ObjectCount, CountsWhatIsAliveAndSparesTheConstants) {
