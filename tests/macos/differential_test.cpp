@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "helper/process.h"
 #include "helper/workflow_world.h"
 
@@ -78,14 +80,18 @@ std::vector<Differential> worldFiles() {
         {"Sequence 01", "--select-all"}, {"Sequence 01"}, {"--deselect-only"}};
     std::vector<Differential> cases;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(WORLDS_DIR))
+    for (const auto& entry : fs::recursive_directory_iterator(WORLDS_DIR))
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         for (std::size_t i = 0; i < commandLines.size(); ++i) {
-            std::string name = file.stem().string() + "_" + std::to_string(i);
+            std::string name = fs::relative(file, WORLDS_DIR).replace_extension().string() + "_" + std::to_string(i);
             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-            cases.push_back({name, slurp(file), commandLines[i]});
+            // Times agree only on the virtual clock; a world meant for
+            // people to watch runs on the real one.
+            nlohmann::json world = nlohmann::json::parse(slurp(file));
+            world["clock"] = "virtual";
+            cases.push_back({name, world.dump(), commandLines[i]});
         }
     }
     return cases;
