@@ -1,6 +1,7 @@
 // CoreFoundation of the stand-in: reference counts, identity, strings,
 // booleans, numbers, arrays and dictionaries.
 #include <charconv>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,10 +14,14 @@
 namespace standin {
 namespace {
 
+// Freed objects kept to catch a release too many; the oldest go first, so
+// that a long benchmark does not grow without bound.
+constexpr std::size_t kTombstonesKept = 1 << 16;
+
 struct Registry {
     std::uint64_t alive = 0;
     std::uint64_t overReleased = 0;
-    std::vector<std::unique_ptr<Object>> tombstones;
+    std::deque<std::unique_ptr<Object>> tombstones;
 };
 
 Registry& registry() {
@@ -144,6 +149,7 @@ void CFRelease(CFTypeRef ref) {
     --r.alive;
     o.dispose();
     r.tombstones.emplace_back(&o);
+    if (r.tombstones.size() > standin::kTombstonesKept) r.tombstones.pop_front();
 }
 
 Boolean CFEqual(CFTypeRef a, CFTypeRef b) {

@@ -1,7 +1,8 @@
 // The stand-in's CoreFoundation objects: reference-counted, with a count of
 // the live ones. An object released to zero gives up what it holds at once
-// but stays behind as a tombstone until its scope ends, so that a release
-// too many is caught reliably instead of touching freed memory.
+// but stays behind as a tombstone (the most recent 65,536 of them, until its
+// scope ends), so that a release too many is caught instead of touching
+// freed memory.
 #pragma once
 
 #include <ApplicationServices/ApplicationServices.h>
