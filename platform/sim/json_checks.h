@@ -80,9 +80,13 @@ inline bool boolean(const json& v, const Path& path) {
     return v.get<bool>();
 }
 
+// Latencies and event times past this are mistakes: a run lasts minutes, and
+// the clock must stay far from the end of its microsecond range.
+inline constexpr double kMaxSeconds = 1'000'000;
+
 inline std::uint64_t seconds(const json& v, const Path& path) {
-    if (!v.is_number() || v.get<double>() < 0) {
-        fail(path, "expected a number of seconds, 0 or more");
+    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxSeconds)) {
+        fail(path, "expected a number of seconds from 0 to 1000000");
     }
     return toMicros(v.get<double>());
 }

@@ -63,9 +63,15 @@ AttributeResult answer(const World& w, const AttrValue& value, AppIndex app) {
         AttributeResult operator()(double d) const { return ok(d); }
         AttributeResult operator()(const NodeValue& n) const { return ok(handle(w, n.node, app)); }
         AttributeResult operator()(const NodeList& list) const {
+            // One allocation for the whole list: each handle shares the block,
+            // which keeps a window list of thousands cheap to answer.
+            std::int32_t pid = app == kNoApp ? 0 : w.apps[app].pid;
+            auto block = std::make_shared<std::vector<SimElement>>();
+            block->reserve(list.nodes.size());
+            for (NodeIndex n : list.nodes) block->emplace_back(&w, n, w.nodes[n].life, app, pid);
             std::vector<Element> elements;
-            elements.reserve(list.nodes.size());
-            for (NodeIndex n : list.nodes) elements.push_back(handle(w, n, app));
+            elements.reserve(block->size());
+            for (const SimElement& e : *block) elements.emplace_back(block, &e);
             return ok(std::move(elements));
         }
         AttributeResult operator()(const OtherValue& other) const { return ok(other); }
@@ -100,17 +106,39 @@ std::unique_ptr<SimDesktop> SimDesktop::fromJsonText(std::string_view text) {
     return std::unique_ptr<SimDesktop>(new SimDesktop(loadWorldText(text)));
 }
 
+std::string printablePath(std::string_view path) {
+    std::string out;
+    for (char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out.append("\\x").push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::unique_ptr<SimDesktop> SimDesktop::fromFile(const std::string& path) {
-    if (std::filesystem::is_directory(path)) throw WorldError(path + ": is a directory, not a world file");
+    const std::string shown = printablePath(path);
+    if (std::filesystem::is_directory(path)) throw WorldError(shown + ": is a directory, not a world file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw WorldError(path + ": cannot read the world file: " + std::strerror(errno));
+    if (!in) throw WorldError(shown + ": cannot read the world file: " + std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw WorldError(path + ": cannot read the world file");
+    if (in.bad()) throw WorldError(shown + ": cannot read the world file");
     try {
         return fromJsonText(text.str());
     } catch (const WorldError& e) {
-        throw WorldError(path + ": " + e.what());
+        throw WorldError(shown + ": " + e.what());
     }
 }
 

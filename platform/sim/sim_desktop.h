@@ -33,6 +33,10 @@ struct RequestCounters {
     std::map<std::string, std::uint64_t> byAttribute;
 };
 
+// A file path as it may stand in a one-line message: control characters
+// (a line break in a name, say) are written as escapes.
+std::string printablePath(std::string_view path);
+
 class World;  // the loaded world model; private to the simulation
 
 class SimDesktop final : public Platform {

@@ -30,7 +30,7 @@ void Trace::writeToFile(const Line& line) {
 void Trace::openFile(const std::string& path) {
     std::ofstream file(path, std::ios::app);
     if (!file) {
-        throw WorldError(path + ": cannot open the trace file: " + std::strerror(errno));
+        throw WorldError(printablePath(path) + ": cannot open the trace file: " + std::strerror(errno));
     }
     file_ = std::move(file);
     for (const std::string& written : texts_) file_ << written << '\n';

@@ -331,6 +331,22 @@ private:
     std::vector<std::string> firstUse_;   // by node: where an undefined id was first named
 };
 
+// The loader descends recursively; a limit far above any real tree keeps a
+// hostile file from exhausting the stack. Checked without recursion.
+constexpr std::size_t kMaxNesting = 512;
+
+void checkNesting(const json& root) {
+    std::vector<std::pair<const json*, std::size_t>> pending = {{&root, 0}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth >= kMaxNesting)
+            throw WorldError("$: values nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        for (const json& child : *value) pending.emplace_back(&child, depth + 1);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<World> loadWorld(const nlohmann::ordered_json& root) {
@@ -340,17 +356,23 @@ std::unique_ptr<World> loadWorld(const nlohmann::ordered_json& root) {
 }
 
 std::unique_ptr<World> loadWorldText(std::string_view text) {
+    // The parser would take a NUL byte for the end of the text and accept
+    // whatever follows it; JSON has no place for one outside an escape.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        throw WorldError("not valid JSON: a NUL byte at offset " + std::to_string(nul));
     nlohmann::ordered_json root;
     try {
-        root = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        root = nlohmann::ordered_json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& e) {
+        // Drop the library's "[json.exception.parse_error.101] " prefix;
+        // what stays names the bad value (a number out of range, say).
         std::string what = e.what();
         if (auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
             what.erase(0, end + 2);
         }
         throw WorldError("not valid JSON: " + what);
     }
+    checkNesting(root);
     return loadWorld(root);
 }
 

@@ -31,8 +31,8 @@ TEST(SimLoader, BadWorldsAreRefusedWithThePathOfTheBadValue) {
         {R"({"clock": "fast"})", R"($.clock: expected "virtual" or "real")"},
         {R"({"trusted": 1})", "$.trusted: expected true or false"},
         {R"({"failKeyDown": "no"})", "$.failKeyDown: expected true or false"},
-        {R"({"latency": -0.5})", "$.latency: expected a number of seconds, 0 or more"},
-        {R"({"latency": "1"})", "$.latency: expected a number of seconds, 0 or more"},
+        {R"({"latency": -0.5})", "$.latency: expected a number of seconds from 0 to 1000000"},
+        {R"({"latency": "1"})", "$.latency: expected a number of seconds from 0 to 1000000"},
         {R"({"apps": {}})", "$.apps: expected an array"},
         {R"({"apps": [3]})", "$.apps[0]: expected an application object"},
         {R"({"apps": [{"bundle": "a"}]})", R"($.apps[0]: missing "pid")"},
@@ -88,8 +88,11 @@ TEST(SimLoader, BadWorldsAreRefusedWithThePathOfTheBadValue) {
          "$.events[0].do[0].attr: expected an attribute name"},
         {R"({"defs": [{"id": "w"}], "events": [{"at": 0, "do": [{"set": "w", "attr": "A", "value": {"ref": "q"}}]}]})",
          R"($.events[0].do[0].value.ref: no element has id "q")"},
-        {R"({"events": [{"at": 0, "do": [{"after": -1}]}]})", "$.events[0].do[0].after: expected a number of seconds, 0 or more"},
+        {R"({"events": [{"at": 0, "do": [{"after": -1}]}]})", "$.events[0].do[0].after: expected a number of seconds from 0 to 1000000"},
         {R"({"events": [{"do": []}]})", R"($.events[0]: missing "at")"},
+        // Times far past any run would push the clock to the end of its range.
+        {R"({"latency": 1e12})", "$.latency: expected a number of seconds from 0 to 1000000"},
+        {R"({"events": [{"at": 1000000.5, "do": []}]})", "$.events[0].at: expected a number of seconds from 0 to 1000000"},
         {R"({"events": [{"at": 1, "when": 2}]})", "$.events[0].when: unexpected key in a timed event"},
         {R"({"keys": [{"code": 70000}]})", "$.keys[0].code: expected a key code from 0 to 65535"},
         {R"({"keys": [{"pid": 1}]})", R"($.keys[0]: missing "code")"},
@@ -99,6 +102,27 @@ TEST(SimLoader, BadWorldsAreRefusedWithThePathOfTheBadValue) {
     for (const BadWorld& c : cases) {
         EXPECT_EQ(loadError(c.world), c.message) << c.world;
     }
+}
+
+TEST(SimLoader, HostileTextEndsAsOneCleanError) {
+    std::string open, close;
+    for (int i = 0; i < 5000; ++i) {
+        open += R"({"AXChildren": [)";
+        close += "]}";
+    }
+    const std::string deep = R"({"defs": [)" + open + close + "]}";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a NUL byte with garbage after a world", std::string("{}\0garbage", 10),
+         "not valid JSON: a NUL byte at offset 2"},
+        {"a number out of range", R"({"latency": 1e400})", "not valid JSON: number overflow parsing '1e400'"},
+        {"elements nested 5,000 levels deep", deep, "$: values nested deeper than 512 levels"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(loadError(c.text), c.message) << c.what;
 }
 
 TEST(SimLoader, TextThatIsNotJsonSaysWhere) {
@@ -156,6 +180,18 @@ TEST_F(SimLoaderFiles, ErrorsNameTheFile) {
     } catch (const WorldError& e) {
         std::string message = e.what();
         EXPECT_EQ(message.rfind(missing + ": cannot read the world file", 0), 0u) << message;
+    }
+}
+
+TEST_F(SimLoaderFiles, APathWithControlCharactersStaysOnOneLine) {
+    const std::string bad = (dir_ / "two\nlines\tand\x01.json").string();
+    try {
+        SimDesktop::fromFile(bad);
+        FAIL() << "loaded a missing file";
+    } catch (const WorldError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_NE(message.find("two\\nlines\\tand\\x01.json: cannot read"), std::string::npos) << message;
     }
 }
 
