@@ -28,14 +28,24 @@ std::vector<MenuEntry> menuItems(Run& run) {
     std::optional<Value> menuBar = attr(os, run.app, "AXMenuBar");
     const Element* bar = menuBar ? std::get_if<Element>(&*menuBar) : nullptr;
     if (!bar || !*bar) return index;
+    // Every element met counts against the walk budget; past it the menu
+    // bar ends as if the rest were not there.
+    std::size_t met = 0;
+    auto within = [&](const std::vector<Element>& elements) {
+        met += elements.size();
+        return met <= kWalkBudget;
+    };
     for (const Element& top : kids(os, *bar)) {
         const std::string menu = title(os, top);
         for (const Element& list : kids(os, top)) {
-            for (const Element& item : kids(os, list)) {
+            std::vector<Element> items = kids(os, list);
+            if (!within(items)) return index;
+            for (const Element& item : items) {
                 index.push_back({menu, item});
                 for (const Element& submenu : kids(os, item)) {
-                    for (const Element& subitem : kids(os, submenu))
-                        index.push_back({menu, subitem});
+                    std::vector<Element> subitems = kids(os, submenu);
+                    if (!within(subitems)) return index;
+                    for (const Element& subitem : subitems) index.push_back({menu, subitem});
                 }
             }
         }

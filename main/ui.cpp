@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 // The one place where a platform answer becomes "a value or none": a failed
@@ -61,7 +62,9 @@ bool press(Platform& os, const Element& element) {
 }
 
 std::optional<std::vector<Element>> windowList(Platform& os, const Element& element) {
-    return readAs<std::vector<Element>>(os, element, "AXWindows");
+    std::optional<std::vector<Element>> list = readAs<std::vector<Element>>(os, element, "AXWindows");
+    if (list && list->size() > kWindowBudget) list->resize(kWindowBudget);
+    return list;
 }
 
 std::vector<Element> windows(Platform& os, const Element& element) {
@@ -97,9 +100,14 @@ namespace {
 
 void collect(Platform& os, const Element& element, int depth, int max,
              std::vector<Element>& out) {
-    if (max < depth) return;
+    if (max < depth || out.size() >= kWalkBudget) return;
     out.push_back(element);
-    for (const Element& child : kids(os, element)) collect(os, child, depth + 1, max, out);
+    // At the budget the children are not even read.
+    if (out.size() >= kWalkBudget) return;
+    for (const Element& child : kids(os, element)) {
+        if (out.size() >= kWalkBudget) return;
+        collect(os, child, depth + 1, max, out);
+    }
 }
 
 }  // namespace
@@ -133,9 +141,16 @@ void describe(Run& run, const Element& element, int depth) {
 bool wait(Platform& os, double limit, const std::function<bool()>& condition) {
     constexpr std::uint64_t kPollInterval = 100'000;
     // Whole microseconds: a 0.3 s limit is three polls, not three and a
-    // rounding error, so every clock sees the same number of looks.
-    auto microseconds = [](double seconds) { return std::llround(seconds * 1e6); };
-    const long long deadline = microseconds(os.now()) + microseconds(limit);
+    // rounding error, so every clock sees the same number of looks. The sums
+    // saturate: a clock at the end of its range ends the wait, never wraps.
+    constexpr long long kLatest = std::numeric_limits<long long>::max();
+    auto microseconds = [](double seconds) -> long long {
+        const double micros = std::round(seconds * 1e6);
+        if (!(micros < static_cast<double>(kLatest))) return micros > 0 ? kLatest : 0;
+        return micros > 0 ? static_cast<long long>(micros) : 0;
+    };
+    const long long start = microseconds(os.now()), span = microseconds(limit);
+    const long long deadline = span > kLatest - start ? kLatest : start + span;
     while (microseconds(os.now()) < deadline) {
         if (condition()) return true;
         os.sleepMicroseconds(kPollInterval);

@@ -33,14 +33,23 @@ std::vector<Element> kids(Platform& os, const Element& element);
 bool enabled(Platform& os, const Element& element);
 // Performs "AXPress" once; true when the platform answered success.
 bool press(Platform& os, const Element& element);
-// "AXWindows"; none when unreadable, which differs from an empty list.
+// Work budgets, far above what a real Premiere shows (a few hundred elements,
+// a few dozen windows), so that an application in a bad state cannot make a
+// run take minutes: past them a walk or list stops as if the rest were not
+// there.
+inline constexpr std::size_t kWalkBudget = 100'000;   // elements per tree walk
+inline constexpr std::size_t kWindowBudget = 250;     // windows per window list
+
+// "AXWindows", the first kWindowBudget of them; none when unreadable, which
+// differs from an empty list.
 std::optional<std::vector<Element>> windowList(Platform& os, const Element& element);
 std::vector<Element> windows(Platform& os, const Element& element);
 
 // A value in its standard textual form: text bare, numbers as digits.
 std::string describeValue(const Value& value);
 
-// The element and its descendants in pre-order, levels `depth` to `max`.
+// The element and its descendants in pre-order, levels `depth` to `max`, at
+// most kWalkBudget of them.
 std::vector<Element> all(Platform& os, const Element& element, int depth = 0,
                          int max = 10);
 

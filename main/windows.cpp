@@ -11,14 +11,16 @@ namespace {
 constexpr std::array<std::string_view, 3> kDialogSubroles = {"AXDialog", "AXSystemDialog",
                                                              "AXFloatingDialog"};
 
+// Every role first, then the labels of the static texts, in order: the text
+// is read as one piece after the alert's shape is known.
 std::string joinedStaticTexts(Run& run, const std::vector<Element>& elements) {
+    std::vector<Element> texts;
+    for (const Element& element : elements)
+        if (role(run.os, element) == "AXStaticText") texts.push_back(element);
     std::string joined;
-    bool first = true;
-    for (const Element& element : elements) {
-        if (role(run.os, element) != "AXStaticText") continue;
-        if (!first) joined += ' ';
-        joined += label(run.os, element);  // an empty label still takes its place
-        first = false;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) joined += ' ';
+        joined += label(run.os, texts[i]);  // an empty label still takes its place
     }
     return joined;
 }
