@@ -48,6 +48,9 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     // Pure ASCII has one canonical form: differing bytes mean differing texts.
     if (isAscii(a) && isAscii(b)) return false;
+    // Text that is not valid UTF-8 equals only the same bytes: read as
+    // U+FFFD, different bytes would otherwise pass for one another.
+    if (!unicode::isValidUtf8(a) || !unicode::isValidUtf8(b)) return false;
     try {
         @autoreleasepool {
             NSString* na = fromUtf8(a).precomposedStringWithCanonicalMapping;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "platform/utf16.h"
+
 namespace text {
 namespace {
 
@@ -40,6 +42,9 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     // Pure ASCII has one canonical form: differing bytes mean differing texts.
     if (isAscii(a) && isAscii(b)) return false;
+    // Text that is not valid UTF-8 equals only the same bytes: read as
+    // U+FFFD, different bytes would otherwise pass for one another.
+    if (!unicode::isValidUtf8(a) || !unicode::isValidUtf8(b)) return false;
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return false;

@@ -40,10 +40,11 @@ void appendUtf8(std::string& out, char32_t c) {
 // the continuation bytes it promises, an overlong form, a surrogate or a
 // value past U+10FFFF decodes as U+FFFD and consumes the bytes that could
 // have begun it (the "maximal subpart" rule of Unicode).
-char32_t decodeUtf8(std::string_view s, std::size_t& i) {
+char32_t decodeUtf8(std::string_view s, std::size_t& i, bool& valid) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i++);
     if (lead < 0x80) return lead;
+    valid = false;  // until the whole sequence has been read
     int length = 0;
     char32_t c = 0;
     unsigned char low = 0x80, high = 0xBF;  // range of the first continuation byte
@@ -67,15 +68,23 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
         c = (c << 6) | (next & 0x3F);
         ++i;
     }
+    valid = true;
     return c;
 }
 
 }  // namespace
 
+bool isValidUtf8(std::string_view utf8) {
+    bool valid = true;
+    for (std::size_t i = 0; i < utf8.size() && valid;) decodeUtf8(utf8, i, valid);
+    return valid;
+}
+
 std::u16string utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) appendUtf16(out, decodeUtf8(utf8, i));
+    bool valid = true;
+    for (std::size_t i = 0; i < utf8.size();) appendUtf16(out, decodeUtf8(utf8, i, valid));
     return out;
 }
 

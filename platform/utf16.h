@@ -10,6 +10,9 @@
 
 namespace unicode {
 
+// True when the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view utf8);
+
 // UTF-8 to UTF-16. Each maximal invalid subsequence becomes one U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);
 

@@ -51,6 +51,12 @@ TEST(Text, CanonicallyEqualComparesWholeTextsUpToCanonicalEquivalence) {
         {"", "é", false},
         {"\uFB01le", "file", false},               // ligature ﬁ: compatibility only
         {"e\u0301", "è", false},
+        // Not valid UTF-8: equal only to the same bytes, never to what the
+        // bytes would read as.
+        {"\xFF", "\xFF", true},
+        {"\xFF", "\uFFFD", false},
+        {"\xFF", "\xFE", false},
+        {"Sequence \xC3", "Sequence \uFFFD", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.a) + " vs " + shown(c.b));

@@ -72,3 +72,19 @@ TEST(Utf16, Utf16KeepsPairsAndEachUnpairedSurrogateBecomesOneReplacement) {
 }
 
 }  // namespace
+
+TEST(Utf16, ValidityIsAboutTheBytesNotWhatTheyReadAs) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"", true},
+        {"Synchronize\u2026", true},
+        {"\uFFFD", true},  // a replacement character written as such
+        {"\U0001F600", true},
+        {"\xFF", false},
+        {"a\xC3", false},           // truncated at the end
+        {"\xC0\xAF", false},        // overlong
+        {"\xED\xA0\x80", false},    // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+    };
+    for (const auto& [utf8, valid] : cases)
+        EXPECT_EQ(unicode::isValidUtf8(utf8), valid) << testing::PrintToString(std::string(utf8));
+}
