@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -101,6 +102,9 @@ void alert(const std::string& scriptRunner, const std::string& title, const std:
 }
 
 int run(const Setup& setup) {
+    // An ignored SIGCHLD passed on by the parent would let the kernel reap
+    // the engine itself, and its exit status would be lost to waitpid.
+    signal(SIGCHLD, SIG_DFL);
     if (isExecutableFile(setup.engine)) {
         FileActions actions;
         actions.toNull(STDIN_FILENO, O_RDONLY);

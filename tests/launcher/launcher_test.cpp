@@ -125,6 +125,9 @@ struct Case {
     bool runnerPresent = true;
     std::string title = launcher::kAlertTitle;
     std::string message = launcher::notInstalledMessage();
+    // Started by a parent that passed on an ignored SIGCHLD (some service
+    // managers and shells do), under which the kernel reaps children itself.
+    bool sigchldIgnored = false;
     // Expectations.
     int status = 1;
     bool engineRuns = false;
@@ -143,6 +146,10 @@ std::vector<Case> cases() {
          .status = 3, .engineRuns = true},
         {.name = "EngineSuccessGivesZero", .engine = Engine::Exits, .engineExit = 0,
          .status = 0, .engineRuns = true},
+        {.name = "EngineSuccessGivesZeroWithSigchldIgnored", .engine = Engine::Exits,
+         .engineExit = 0, .sigchldIgnored = true, .status = 0, .engineRuns = true},
+        {.name = "EngineExitStatusIsPassedOnWithSigchldIgnored", .engine = Engine::Exits,
+         .engineExit = 3, .sigchldIgnored = true, .status = 3, .engineRuns = true},
         {.name = "EngineKilledBySignalGives128PlusSignal", .engine = Engine::KilledBySignal,
          .status = 128 + SIGTERM, .engineRuns = true},
         {.name = "EngineWithoutExecutePermissionAlerts", .engine = Engine::NotExecutable,
@@ -225,8 +232,15 @@ TEST_P(LauncherRun, Behaves) {
 
     TempDir trapDir;
     StdioTrap trap(trapDir.path());
+    struct sigaction previous {};
+    if (c.sigchldIgnored) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGCHLD, &ignore, &previous);
+    }
     const int status =
         launcher::run({enginePath().string(), runnerPath().string(), c.title, c.message});
+    if (c.sigchldIgnored) sigaction(SIGCHLD, &previous, nullptr);
     trap.restore();
 
     EXPECT_EQ(status, c.status);
