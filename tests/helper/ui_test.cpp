@@ -2,6 +2,8 @@
 // simulated worlds.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <string>
 
@@ -271,6 +273,14 @@ TEST_F(PollingWait, ANeverHoldingConditionIsEvaluatedTenTimesASecondPlusOnce) {
     EXPECT_FALSE(wait(os, 900.0, [&] { ++evaluations; return false; }));
     EXPECT_EQ(evaluations, 9001);
     EXPECT_DOUBLE_EQ(s.sim->clockSeconds(), 900.0);
+}
+
+TEST_F(PollingWait, AClockAtTheEndOfItsRangeEndsTheWait) {
+    // The simulation's clock stops at the end of its range; a deadline past
+    // it must not wrap around into a wait that never ends.
+    os.sleepMicroseconds(std::numeric_limits<std::uint64_t>::max());
+    EXPECT_FALSE(wait(os, 0.3, [&] { ++evaluations; return false; }));
+    EXPECT_LE(evaluations, 4);
 }
 
 TEST(KeyPress, PostsDownThenUpToOneProcessWithExactlyTheShiftFlag) {

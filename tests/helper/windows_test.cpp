@@ -455,6 +455,20 @@ TEST(AlertWatch, StaticTextsAreLabelledByTitleDescriptionValueOrHelp) {
     EXPECT_EQ(w.r.run.alertText, "title description value help failed ");
 }
 
+TEST(AlertWatch, ReadsEveryRoleBeforeTheLabelsOfTheStaticTexts) {
+    // The second element's role takes 3 s to answer; meanwhile the alert's
+    // text is rewritten. Roles first, then labels: the text read is the new one.
+    WindowWorld w(
+        std::string(kMain) + R"(, {"id": "alert", "AXRole": "AXWindow", "AXSubrole": "AXDialog",
+                  "AXChildren": [
+                      {"id": "text", "AXRole": "AXStaticText", "AXValue": "Synchronization failed."},
+                      {"AXRole": {"hang": true}}]})",
+        {"main"},
+        R"("events": [{"at": 1, "do": [{"set": "text", "attr": "AXValue", "value": "Sync failed: disk full."}]}])");
+    EXPECT_TRUE(alertWatch(w.r.run));
+    EXPECT_EQ(w.r.run.alertText, "Sync failed: disk full.");
+}
+
 TEST(AlertWatch, RecordedAlertReplacesTheDumpWithItsOutline) {
     WindowWorld w(std::string(kMain) + ", " +
                       alert("alert", {"Synchronization failed.", ""}, {"OK"},
