@@ -158,6 +158,50 @@ TEST_F(Binary, ABadWorldFileIsAFaultOfTheStandIn) {
     }
 }
 
+// A caller or a world at the edge of what the system allows: every run still
+// ends with its one line (or, for a world path, one line on standard error).
+TEST_F(Binary, HostileCallersGetTheirOneLine) {
+    const std::string timelines = R"({"clock": "virtual", "apps": [{"bundle": "com.adobe.PremierePro.25", "pid": 4242,
+        "ui": {"AXRole": "AXApplication", "AXMenuBar": {"AXRole": "AXMenuBar", "AXChildren": [
+          {"AXRole": "AXMenuBarItem", "AXTitle": "Window", "AXChildren": [{"AXRole": "AXMenu", "AXChildren": [
+            {"AXRole": "AXMenuItem", "AXTitle": "Timelines", "AXChildren": [{"AXRole": "AXMenu", "AXChildren": [
+              {"AXRole": "AXMenuItem", "AXTitle": "\uFFFD"}]}]}]}]},
+          {"AXRole": "AXMenuBarItem", "AXTitle": "Clip", "AXChildren": [{"AXRole": "AXMenu", "AXChildren": [
+            {"AXRole": "AXMenuItem", "AXTitle": "Synchronize...", "AXEnabled": false}]}]}]}}}]})";
+    std::string hugeMenu = R"({"clock": "virtual", "apps": [{"bundle": "com.adobe.PremierePro.25", "pid": 4242,
+        "ui": {"AXRole": "AXApplication", "AXMenuBar": {"AXRole": "AXMenuBar", "AXChildren": [
+          {"AXRole": "AXMenuBarItem", "AXTitle": "Clip", "AXChildren": [{"AXRole": "AXMenu", "AXChildren": [)";
+    for (int i = 0; i < 100'000; ++i) hugeMenu += R"({"AXRole": "AXMenuItem", "AXTitle": "Item"}, )";
+    hugeMenu += R"({"AXRole": "AXMenuItem", "AXTitle": "Synchronize..."}]}]}]}}}]})";
+
+    std::vector<std::string> manyArguments(20'000, "--no-such-flag");
+    manyArguments.insert(manyArguments.begin(), "Sequence 01");
+    struct Case {
+        const char* name;
+        std::string world;
+        std::vector<std::string> args;
+        std::string error;  // expected "error"
+    };
+    const Case cases[] = {
+        {"a 120 KB sequence name", timelines, {std::string(120'000, 'S'), "--select-all"}, "select"},
+        {"a sequence name that is not UTF-8 focuses no timeline titled U+FFFD", timelines,
+         {"\xC3", "--select-all"}, "select"},
+        {"20,000 arguments", timelines, manyArguments, "disabled"},
+        {"100,000 menu items", hugeMenu, {"Sequence 01"}, "menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json result = resultOf(run({"SIM_WORLD=" + write("hostile.json", c.world)}, c.args));
+        EXPECT_EQ(result["error"], c.error);
+        for (const auto& step : result["steps"])
+            EXPECT_NE(step.get<std::string>().rfind("focus Timelines", 0), 0u) << step;
+    }
+
+    ProcessResult twoLines = run({"SIM_WORLD=" + (dir / "a\nb.json").string()});
+    EXPECT_EQ(twoLines.status, 2);
+    EXPECT_EQ(twoLines.err.find('\n'), twoLines.err.size() - 1) << twoLines.err;
+}
+
 // The exit status of sync-helper when its standard output is `stdoutFd`
 // (-1: closed).
 int statusWithOutput(int stdoutFd) {
