@@ -2,6 +2,7 @@
 
 #include <ApplicationServices/ApplicationServices.h>
 
+#include "platform/guarded.h"
 #include "platform/macos/applications.h"
 #include "platform/macos/cf_ref.h"
 #include "platform/macos/cf_value.h"
@@ -10,17 +11,6 @@
 
 namespace platform::macos {
 namespace {
-
-// Platform functions are the seam: nothing may be thrown across it (the
-// only thing that can is an allocation failing).
-template <typename R, typename F>
-R guarded(R fallback, F&& f) noexcept {
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
 
 CFRef<CFDictionaryRef> trustOptions(bool prompt) {
     const void* keys[] = {kAXTrustedCheckOptionPrompt};

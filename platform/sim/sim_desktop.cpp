@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/guarded.h"
 #include "platform/sim/sim_effects.h"
 #include "platform/sim/sim_handles.h"
 #include "platform/sim/world_loader.h"
@@ -19,15 +20,6 @@ namespace {
 // The platform's code for a bad argument, such as a negative time-out.
 constexpr int kIllegalArgument = -25201;
 
-// Platform functions are the seam: nothing may be thrown across it.
-template <typename R, typename F>
-R guarded(R fallback, F&& f) noexcept {
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
 
 // The handle as ours, or null when it is null or of another desktop.
 const SimElement* ours(const World& w, const Element& element) {
