@@ -1,0 +1,37 @@
+// Attribute reads for the capture: counted, never throwing, and no longer
+// asked once the application has stopped answering.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace capture {
+
+class AttributeReader {
+public:
+    explicit AttributeReader(platform::Platform& os) : os_(os) {}
+
+    // One read. After kHangsBeforeGivingUp reads in a row that each took the
+    // messaging time-out, the application counts as hung: later reads are not
+    // asked and fail with -25204, as asking would after another time-out.
+    platform::AttributeResult read(const platform::Element& element, std::string_view attribute);
+
+    // Reads asked of the platform.
+    std::uint64_t requests() const { return requests_; }
+    // Reads not asked because the application had stopped answering.
+    std::uint64_t unasked() const { return unasked_; }
+
+    static constexpr int kHangsBeforeGivingUp = 3;
+    // A -25204 that took at least this long was a time-out, not a quick refusal.
+    static constexpr double kHangSeconds = 1.0;
+
+private:
+    platform::Platform& os_;
+    std::uint64_t requests_ = 0;
+    std::uint64_t unasked_ = 0;
+    int hangsInARow_ = 0;
+};
+
+}  // namespace capture

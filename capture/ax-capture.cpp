@@ -1,0 +1,18 @@
+// ax-capture: records what a running application shows through the
+// accessibility interface (by default Premiere Pro) as a world file of the
+// simulated desktop, to become a test fixture.
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "capture/capture_command.h"
+#include "platform/backend.h"
+
+int main(int argc, char** argv) {
+    // A reader that went away is reported as a failed write, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return capture::runAxCapture(arguments, platform::openPlatform, STDOUT_FILENO, STDERR_FILENO);
+}

@@ -1,0 +1,95 @@
+#include "capture/capture_command.h"
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "capture/application_capture.h"
+#include "capture/command_line.h"
+#include "capture/output_file.h"
+#include "capture/world_writer.h"
+
+namespace capture {
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 2;
+
+void say(int errFd, std::string_view line) {
+    std::string error;
+    writeAll(errFd, "ax-capture: " + std::string(line) + "\n", error);  // nowhere to report a failure
+}
+
+int fail(int errFd, std::string_view line) {
+    say(errFd, line);
+    return kFailure;
+}
+
+std::string summaryLine(const CaptureSummary& summary) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", summary.seconds);
+    std::string line = std::to_string(summary.elements) + " elements, " +
+                       std::to_string(summary.requests) + " requests, " + seconds + " s";
+    if (summary.unasked > 0) {
+        line += "; the application stopped answering: " + std::to_string(summary.unasked) +
+                " reads not asked, written as error -25204";
+    }
+    return line;
+}
+
+int capture(const CommandLine& line, const PlatformOpener& openPlatform, int outFd, int errFd) {
+    std::string error;
+    std::unique_ptr<platform::Platform> os = openPlatform(error);
+    if (!os) return fail(errFd, error);
+
+    // Made before the capture: a long walk must not end in "cannot write".
+    std::unique_ptr<ReplacingFile> file;
+    if (line.outPath) {
+        file = ReplacingFile::create(*line.outPath, error);
+        if (!file) return fail(errFd, "cannot write \"" + *line.outPath + "\": " + error);
+    }
+
+    const CaptureResult captured = captureApplication(*os, line.request);
+    if (captured.status == CaptureStatus::NotTrusted) {
+        return fail(errFd,
+                    "no Accessibility permission: grant it to the app that started ax-capture "
+                    "(System Settings > Privacy & Security > Accessibility) and run again");
+    }
+    if (captured.status == CaptureStatus::NoApplication) {
+        return fail(errFd, "no running application has a bundle identifier starting with \"" +
+                               line.request.bundlePrefix + "\"");
+    }
+
+    const std::string text = worldText(captured.application);
+    if (file) {
+        if (!file->commit(text, error))
+            return fail(errFd, "cannot write \"" + *line.outPath + "\": " + error);
+    } else if (!writeAll(outFd, text, error)) {
+        return fail(errFd, "cannot write the world to standard output: " + error);
+    }
+    say(errFd, summaryLine(captured.summary));
+    return kSuccess;
+}
+
+}  // namespace
+
+int runAxCapture(const std::vector<std::string>& arguments, const PlatformOpener& openPlatform,
+                 int outFd, int errFd) {
+    try {
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        if (!parsed.commandLine) return fail(errFd, parsed.error + "; usage: " + kUsage);
+        if (parsed.commandLine->help) {
+            std::string error;
+            writeAll(outFd, std::string("usage: ") + kUsage + "\n", error);
+            return kSuccess;
+        }
+        return capture(*parsed.commandLine, openPlatform, outFd, errFd);
+    } catch (const std::exception& e) {
+        return fail(errFd, std::string("stopped: ") + e.what());
+    } catch (...) {
+        return fail(errFd, "stopped by an unknown error");
+    }
+}
+
+}  // namespace capture

@@ -1,0 +1,27 @@
+// What a capture took from one application: its identity and a table of its
+// elements, each with the attributes read from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "capture/recorded_value.h"
+#include "platform/platform.h"
+
+namespace capture {
+
+struct CapturedElement {
+    platform::Element handle;  // kept so that later meetings can be compared with it
+    // In the order they are written. An attribute the element does not
+    // support (-25205) is left out: a world file reads a missing key so.
+    std::vector<RecordedAttribute> attributes;
+};
+
+struct CapturedApplication {
+    std::string bundle;
+    std::int32_t pid = 0;
+    std::vector<CapturedElement> elements;  // the application element first
+};
+
+}  // namespace capture

@@ -1,0 +1,23 @@
+// A capture as a world file of the simulated desktop. Each element is
+// defined once: in place, where a tree attribute ("AXMenuBar", "AXWindows",
+// "AXChildren") first holds it, or else in "defs" (an element met only as a
+// value, such as a default button outside the tree). Everywhere else it is a
+// reference by id. The world runs on the virtual clock, so that tests built
+// on it never wait for real.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "capture/captured_application.h"
+
+namespace capture {
+
+nlohmann::ordered_json worldJson(const CapturedApplication& application);
+
+// The world as text: indented, ending in a line feed. Text that is not
+// valid UTF-8 is written with the replacement character.
+std::string worldText(const CapturedApplication& application);
+
+}  // namespace capture
