@@ -491,23 +491,26 @@ TEST_P(Runs, AsTheCallerSeesThem) {
         const std::string op = line.value("op", "");
         if (op == "action") presses.push_back(line.value("element", ""));
         if (op == "key") keyEvents.push_back(line);
-        if (op == "activate") activated = line["pid"] == row.pid && line["options"] == 2;
-        if (op == "timeout") timeoutSet = line["element"] == "premiere" && line["seconds"] == 3;
+        if (op == "activate") activated = line.value("pid", 0) == row.pid && line.value("options", 0) == 2;
+        if (op == "timeout") timeoutSet = line.value("element", "") == "premiere" && line.value("seconds", 0.0) == 3;
         if (op == "requests") counted = true;
     }
     EXPECT_EQ(presses, row.presses);
+    // Each press is a key-down and a key-up with the same code and flags,
+    // exactly Shift or none, posted to Premiere alone.
     std::vector<Key> pressedKeys;
     ASSERT_EQ(keyEvents.size() % 2, 0u);
     for (std::size_t i = 0; i < keyEvents.size(); i += 2) {
         const Json &down = keyEvents[i], &up = keyEvents[i + 1];
-        EXPECT_EQ(down["pid"], row.pid);
-        EXPECT_EQ(up["pid"], row.pid);
-        EXPECT_EQ(down["down"], true);
-        EXPECT_EQ(up["down"], false);
-        EXPECT_EQ(up["code"], down["code"]);
-        EXPECT_EQ(up["flags"], down["flags"]);
-        EXPECT_TRUE(down["flags"] == 0 || down["flags"] == 0x20000) << down.dump();
-        pressedKeys.push_back({down["code"].get<int>(), down["flags"] == 0x20000});
+        const int code = down.value("code", -1), flags = down.value("flags", -1);
+        EXPECT_EQ(down.value("pid", 0), row.pid);
+        EXPECT_EQ(up.value("pid", 0), row.pid);
+        EXPECT_TRUE(down.value("down", false));
+        EXPECT_FALSE(up.value("down", true));
+        EXPECT_EQ(up.value("code", -1), code);
+        EXPECT_EQ(up.value("flags", -1), flags);
+        EXPECT_TRUE(flags == 0 || flags == 0x20000) << down.dump();
+        pressedKeys.push_back({code, flags == 0x20000});
     }
     EXPECT_EQ(pressedKeys, row.keys);
     EXPECT_TRUE(activated);
