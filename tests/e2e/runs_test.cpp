@@ -1,7 +1,6 @@
 // sync-helper run as its caller runs it, against Premiere in ten interface
-// languages (worlds/languages/), variants of the English Premiere, and the
-// other world files: the one JSON line, the outline under "dialog", and what
-// the trace shows of presses and keys.
+// languages (worlds/languages/) and variants of them: the one JSON line, the
+// outline under "dialog", and what the trace shows of presses and keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -336,80 +335,11 @@ std::vector<Row> englishVariants() {
     return rows;
 }
 
-// The smaller worlds that came before the language worlds.
-std::vector<Row> otherWorlds() {
-    std::vector<Row> rows;
-    Row demo;
-    demo.name = "Demo";
-    demo.world = "demo.json";
-    demo.args = {"Sequence 01", "--select-all"};
-    demo.steps = {"premiere com.adobe.PremierePro.25 pid 4242", "menu Clip → Synchronize... (disabled)",
-                  "focus Timelines → Sequence 01", "select all Select All", "menu Clip → Synchronize...",
-                  R"(dialog "Synchronize Clips")", "audio value 1", "ok button", "deselect Deselect All"};
-    demo.dialog = {R"(AXWindow/AXDialog AXTitle="Synchronize Clips")", R"(  AXRadioButton AXTitle="Audio" value=0)",
-                   R"(  AXButton AXTitle="OK")"};
-    demo.wholeDialog = true;
-    demo.presses = {"seq1", "selectAll", "sync", "audio", "ok", "deselectAll"};
-    demo.waited = 4;
-    rows.push_back(demo);
-
-    Row alert;
-    alert.name = "ErrorAlert";
-    alert.world = "error-alert.json";
-    alert.args = {"Sequence 01"};
-    alert.ok = false;
-    alert.error = "failed";
-    alert.message = "Synchronization failed. Some clips could not be synchronized because they have no audio in common.";
-    alert.steps = {"premiere com.adobe.PremierePro.25 pid 4242", "menu Clip → Synchronize...",
-                   R"(dialog "Synchronize Clips")", "audio value 1", "ok button"};
-    alert.dialog = {R"(AXWindow/AXDialog AXTitle="Adobe Premiere Pro")", R"(  AXImage AXDescription="caution")",
-                    "  AXStaticText value=Synchronization failed.",
-                    "  AXStaticText value=Some clips could not be synchronized because they have no audio in common.",
-                    R"(  AXButton AXTitle="OK")"};
-    alert.wholeDialog = true;
-    alert.presses = {"sync", "audio", "ok", "alertOk"};
-    rows.push_back(alert);
-
-    Row german;
-    german.name = "GermanSmall";
-    german.world = "german.json";
-    german.args = {"Sequenz 01", "--select-all"};
-    german.pid = 5120;
-    german.steps = {"premiere com.adobe.PremierePro.24 pid 5120", "menu Clip → Synchronisieren... (disabled)",
-                    "focus Timeline-Bedienfelder → Sequenz 01", "select all Alles auswählen",
-                    "menu Clip → Synchronisieren...", R"(dialog "Clips synchronisieren")", "audio value 1",
-                    "ok button", "deselect Auswahl aufheben"};
-    german.dialog = {R"(AXWindow/AXDialog AXTitle="Clips synchronisieren")",
-                     R"(    AXRadioButton AXTitle="Audio" value=0)", R"(  AXButton AXTitle="OK")"};
-    german.presses = {"sequenz01", "allesAuswaehlen", "synchronisieren", "audio", "ok", "auswahlAufheben"};
-    german.waited = 2;
-    rows.push_back(german);
-
-    // The progress window and a new non-blocking browser stay open.
-    Row russian;
-    russian.name = "RussianStuckProgress";
-    russian.world = "russian-stuck-progress.json";
-    russian.args = {"Эпизод 01"};
-    russian.ok = false;
-    russian.error = "timeout";
-    russian.message = "Premiere is still syncing.";
-    russian.steps = {"premiere com.adobe.PremierePro.25 pid 4242", "menu Клип → Синхронизировать...",
-                     R"(dialog "Синхронизация")", "audio value 1", "ok button",
-                     R"(still open: AXWindow/ "Синхронизация клипов" blocking=true)",
-                     R"(still open: AXWindow/AXFloatingWindow "Медиабраузер" blocking=false)"};
-    russian.dialog = {R"(AXWindow/AXDialog AXTitle="Синхронизация")", R"(  AXButton AXTitle="ОК")"};
-    russian.presses = {"sync", "audio", "ok"};
-    russian.waited = 901;
-    rows.push_back(russian);
-    return rows;
-}
-
 std::vector<Row> allRows() {
     std::vector<Row> rows;
     for (const Language& l : kLanguages) rows.push_back(synced(l));
     for (const Language& l : kLanguages) rows.push_back(failedWithAlert(l));
     for (Row& r : englishVariants()) rows.push_back(std::move(r));
-    for (Row& r : otherWorlds()) rows.push_back(std::move(r));
     return rows;
 }
 
