@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "capture/json_layout.h"
 #include "capture/readable_ids.h"
 
 namespace capture {
@@ -95,7 +96,7 @@ json worldJson(const CapturedApplication& application) {
 }
 
 std::string worldText(const CapturedApplication& application) {
-    return worldJson(application).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return layOut(worldJson(application)) + "\n";
 }
 
 }  // namespace capture

@@ -16,8 +16,9 @@ namespace capture {
 
 nlohmann::ordered_json worldJson(const CapturedApplication& application);
 
-// The world as text: indented, ending in a line feed. Text that is not
-// valid UTF-8 is written with the replacement character.
+// The world as text, laid out for people (json_layout.h), ending in a line
+// feed. Text that is not valid UTF-8 is written with the replacement
+// character.
 std::string worldText(const CapturedApplication& application);
 
 }  // namespace capture

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_support.h"
+#include "forwarding_platform.h"
 #include "helper/sim_run.h"
 
 namespace {
@@ -89,6 +90,28 @@ TEST(RecordedValue, AHangWaitsForTheShortTimeOutOnly) {
                                     line.at("seconds") == capture::kMessagingTimeout);
     }
     EXPECT_TRUE(timeoutSet);
+}
+
+// Text from a platform need not be valid UTF-8; the file must still be JSON.
+class InvalidUtf8Titles : public ForwardingPlatform {
+public:
+    using ForwardingPlatform::ForwardingPlatform;
+    platform::AttributeResult copyAttributeValue(const platform::Element& element,
+                                                 std::string_view attribute) override {
+        platform::AttributeResult read = inner_.copyAttributeValue(element, attribute);
+        if (attribute == "AXTitle" && read.code == 0) read.value = std::string("Clip\xff");
+        return read;
+    }
+};
+
+TEST(RecordedValue, TextThatIsNotUtf8IsWrittenWithTheReplacementCharacter) {
+    std::unique_ptr<SimDesktop> sim = SimDesktop::fromJsonText(premiereWorld(
+        R"("AXWindows": [{"AXRole": "AXWindow", "AXTitle": "Main"}])"));
+    InvalidUtf8Titles os(*sim);
+    Capture captured = captureOf(os);
+    const json& window = ui(captured).at("AXWindows").at(0);
+    EXPECT_EQ(window.at("AXTitle"), "Clip\uFFFD");
+    EXPECT_EQ(window.at("id"), "window:Clip\uFFFD");
 }
 
 }  // namespace

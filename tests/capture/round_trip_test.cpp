@@ -15,33 +15,16 @@
 #include "helper/process.h"
 #include "report.h"
 #include "workflow.h"
+#include "world_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using platform::sim::SimDesktop;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<fs::path> worldFiles() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(WORLDS_DIR))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string caseName(const fs::path& file, const std::string& suffix) {
-    std::string name = fs::relative(file, WORLDS_DIR).replace_extension().string() + suffix;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-}
+using capturetest::caseName;
+using capturetest::slurp;
+using capturetest::worldFiles;
 
 struct RoundTripCase {
     std::string name;
@@ -57,11 +40,7 @@ protected:
         char pattern[] = "/tmp/capture-round-trip-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        // Worlds meant for people to watch run on the real clock; here
-        // nothing waits for real.
-        json world = json::parse(slurp(GetParam().world));
-        world["clock"] = "virtual";
-        originalText = world.dump();
+        originalText = capturetest::onVirtualClock(GetParam().world);
         std::ofstream(dir / "original.json") << originalText;
     }
     void TearDown() override { fs::remove_all(dir); }

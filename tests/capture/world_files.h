@@ -1,0 +1,49 @@
+// The world files of worlds/ (subfolders included), for tables of cases.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace capturetest {
+
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Sorted, so that case names keep their order.
+inline std::vector<std::filesystem::path> worldFiles() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(WORLDS_DIR))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// "languages/german.json" -> "languages_german" and the suffix.
+inline std::string caseName(const std::filesystem::path& file, const std::string& suffix) {
+    std::string name =
+        std::filesystem::relative(file, WORLDS_DIR).replace_extension().string() + suffix;
+    std::replace_if(name.begin(), name.end(),
+                    [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+// The world's text on the virtual clock: worlds meant for people to watch
+// run on the real one, and tests never wait for real.
+inline std::string onVirtualClock(const std::filesystem::path& file) {
+    nlohmann::json world = nlohmann::json::parse(slurp(file));
+    world["clock"] = "virtual";
+    return world.dump();
+}
+
+}  // namespace capturetest
