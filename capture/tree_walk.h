@@ -18,10 +18,8 @@ namespace capture {
 
 // The attributes read from every element, in the order they are written.
 inline constexpr std::array<std::string_view, 11> kRecordedAttributes = {
-    "AXRole",    "AXSubrole",         "AXTitle",
-    "AXDescription", "AXValue",       "AXHelp",
-    "AXEnabled", "AXModal",           "AXMenuItemCmdChar",
-    "AXMenuItemCmdModifiers",         "AXDefaultButton"};
+    "AXRole",    "AXSubrole", "AXTitle",           "AXDescription",          "AXValue",        "AXHelp",
+    "AXEnabled", "AXModal",   "AXMenuItemCmdChar", "AXMenuItemCmdModifiers", "AXDefaultButton"};
 
 // How deep the walk goes. Levels count from the application element (0);
 // its menu bar and windows are level 1. An element at the last level is
