@@ -1,9 +1,10 @@
-// openPlatform for sync-helper-macos-sim: the macOS backend, with the
+// openPlatform for the *-macos-sim programs: the macOS backend, with the
 // system's interfaces answered by the stand-in over the simulated desktop
 // that SIM_WORLD and SIM_TRACE describe. At exit it checks that every
 // object the backend got from the system was released exactly once.
 #include "platform/backend.h"
 
+#include <cerrno>  // program_invocation_short_name
 #include <cstdlib>
 
 #include "platform/macos-standin/standin.h"
@@ -28,7 +29,7 @@ private:
 };
 
 // Runs after main has returned and everything it held is gone.
-void checkObjectsAtExit() { standin::exitIfObjectsRemain("sync-helper-macos-sim"); }
+void checkObjectsAtExit() { standin::exitIfObjectsRemain(program_invocation_short_name); }
 
 }  // namespace
 
