@@ -36,7 +36,10 @@ World::World()
 
 std::string World::nameOf(NodeIndex node) const {
     if (node < nodes.size() && !nodes[node].id.empty()) return nodes[node].id;
-    return "#" + std::to_string(node);
+    // Appended rather than `"#" + ...`, which GCC 12 wrongly flags with
+    // -Wrestrict in optimised builds.
+    std::string name = "#";
+    return name.append(std::to_string(node));
 }
 
 std::optional<NodeIndex> World::nodeById(std::string_view id) const {
