@@ -424,6 +424,11 @@ private:
         if (rare(24)) defs_.push_back(std::move(ok)); else controls.push_back(std::move(ok));
         if (!rare(64)) controls.push_back(labelled("AXButton", "Cancel"));
         for (int n = rare(64) ? range(1, 4) : 0; n > 0; --n) controls.push_back(element(2));
+        // Rarely a dialog longer than the outline that the result may carry.
+        if (rare(6)) {
+            for (int n = range(200, 300); n > 0; --n)
+                controls.push_back(shaped("AXStaticText", {{"AXValue", pickText(kAlertTexts)}}));
+        }
         // Controls sometimes sit in a group, deeper in the tree.
         if (controls.size() > 1 && rare(48)) {
             json group = shaped("AXGroup", {});
