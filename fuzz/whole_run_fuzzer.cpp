@@ -22,6 +22,7 @@
 #include "report.h"
 #include "run.h"
 #include "violation.h"
+#include "platform/forwarding_platform.h"
 #include "workflow.h"
 #include "world_builder.h"
 
@@ -33,57 +34,24 @@ using platform::sim::WorldError;
 // Forwards every request to the desktop and counts what may take time: each
 // read or action takes the world's latency, a read that is not answered
 // takes a messaging time-out.
-class CountingPlatform final : public platform::Platform {
+class CountingPlatform final : public platform::ForwardingPlatform {
 public:
-    explicit CountingPlatform(SimDesktop& sim) : sim_(sim) {}
+    explicit CountingPlatform(SimDesktop& sim) : ForwardingPlatform(sim) {}
 
     std::uint64_t requests = 0;
     std::uint64_t unanswered = 0;
 
-    bool isProcessTrusted(bool prompt) override { return sim_.isProcessTrusted(prompt); }
-    std::vector<platform::RunningApplication> runningApplications() override {
-        return sim_.runningApplications();
-    }
-    bool activate(const platform::RunningApplication& application, unsigned options) override {
-        return sim_.activate(application, options);
-    }
-    platform::Element applicationElement(std::int32_t pid) override {
-        return sim_.applicationElement(pid);
-    }
-    int setMessagingTimeout(const platform::Element& element, double seconds) override {
-        return sim_.setMessagingTimeout(element, seconds);
-    }
     platform::AttributeResult copyAttributeValue(const platform::Element& element,
                                                  std::string_view attribute) override {
         ++requests;
-        platform::AttributeResult result = sim_.copyAttributeValue(element, attribute);
+        platform::AttributeResult result = inner_.copyAttributeValue(element, attribute);
         if (result.code == platform::kCannotComplete) ++unanswered;
         return result;
     }
     int performAction(const platform::Element& element, std::string_view action) override {
         ++requests;
-        return sim_.performAction(element, action);
+        return inner_.performAction(element, action);
     }
-    bool equal(const platform::Element& a, const platform::Element& b) override {
-        return sim_.equal(a, b);
-    }
-    std::unique_ptr<platform::KeyEvent> createKeyboardEvent(std::uint16_t keyCode,
-                                                            bool keyDown) override {
-        return sim_.createKeyboardEvent(keyCode, keyDown);
-    }
-    void setFlags(platform::KeyEvent& event, std::uint64_t flags) override {
-        sim_.setFlags(event, flags);
-    }
-    void postToPid(std::int32_t pid, const platform::KeyEvent& event) override {
-        sim_.postToPid(pid, event);
-    }
-    void sleepMicroseconds(std::uint64_t microseconds) override {
-        sim_.sleepMicroseconds(microseconds);
-    }
-    double now() override { return sim_.now(); }
-
-private:
-    SimDesktop& sim_;
 };
 
 // The longest a run may sleep: each wait of the workflow at its limit and one

@@ -12,16 +12,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "forwarding_platform.h"
+#include "platform/forwarding_platform.h"
 #include "platform/sim/sim_desktop.h"
 #include "run.h"
 
 namespace capturetest {
 
-class EffectWatch : public ForwardingPlatform {
+class EffectWatch : public platform::ForwardingPlatform {
 public:
     EffectWatch(platform::sim::SimDesktop& sim, const nlohmann::json& world)
-        : ForwardingPlatform(sim), sim_(sim) {
+        : platform::ForwardingPlatform(sim), sim_(sim) {
         collectReactions(world);
         for (const nlohmann::json& key : world.value("keys", nlohmann::json::array()))
             keyCodes_.insert(key.at("code").get<int>());

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_support.h"
-#include "forwarding_platform.h"
+#include "platform/forwarding_platform.h"
 #include "helper/sim_run.h"
 
 namespace {
@@ -93,9 +93,9 @@ TEST(RecordedValue, AHangWaitsForTheShortTimeOutOnly) {
 }
 
 // Text from a platform need not be valid UTF-8; the file must still be JSON.
-class InvalidUtf8Titles : public ForwardingPlatform {
+class InvalidUtf8Titles : public platform::ForwardingPlatform {
 public:
-    using ForwardingPlatform::ForwardingPlatform;
+    using platform::ForwardingPlatform::ForwardingPlatform;
     platform::AttributeResult copyAttributeValue(const platform::Element& element,
                                                  std::string_view attribute) override {
         platform::AttributeResult read = inner_.copyAttributeValue(element, attribute);

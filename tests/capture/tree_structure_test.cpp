@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "capture_support.h"
-#include "forwarding_platform.h"
+#include "platform/forwarding_platform.h"
 #include "helper/sim_run.h"
 
 namespace {
@@ -14,9 +14,9 @@ using namespace capturetest;
 
 // A platform on which no two handles are ever equal, as when an application
 // hands out a new element on every read.
-class BlindEquality : public ForwardingPlatform {
+class BlindEquality : public platform::ForwardingPlatform {
 public:
-    using ForwardingPlatform::ForwardingPlatform;
+    using platform::ForwardingPlatform::ForwardingPlatform;
     bool equal(const platform::Element&, const platform::Element&) override { return false; }
 };
 
