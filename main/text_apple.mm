@@ -5,19 +5,13 @@
 
 #import <Foundation/Foundation.h>
 
-#include <algorithm>
-
 #include "platform/utf16.h"
+#include "text_nfc.h"
 
 namespace text {
 namespace {
 
 static_assert(sizeof(unichar) == sizeof(char16_t), "NSString's code unit is UTF-16");
-
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // Decoded by hand rather than by NSString's UTF-8 initialisers, which answer
 // nil for invalid UTF-8 instead of reading it as U+FFFD.
@@ -44,13 +38,7 @@ struct Pattern::Compiled {
 // Objective-C exceptions unwind as C++ ones, so `catch (...)` also stops them
 // at this module's edge.
 
-bool canonicallyEqual(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    // Pure ASCII has one canonical form: differing bytes mean differing texts.
-    if (isAscii(a) && isAscii(b)) return false;
-    // Text that is not valid UTF-8 equals only the same bytes: read as
-    // U+FFFD, different bytes would otherwise pass for one another.
-    if (!unicode::isValidUtf8(a) || !unicode::isValidUtf8(b)) return false;
+bool detail::sameNfc(std::string_view a, std::string_view b) {
     try {
         @autoreleasepool {
             NSString* na = fromUtf8(a).precomposedStringWithCanonicalMapping;
@@ -71,10 +59,6 @@ std::string upperCase(std::string_view utf8) {
     } catch (...) {
         return {};
     }
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 Pattern::Pattern(std::string_view pattern, bool caseInsensitive) {

@@ -7,17 +7,10 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
-#include <algorithm>
-
-#include "platform/utf16.h"
+#include "text_nfc.h"
 
 namespace text {
 namespace {
-
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 icu::UnicodeString fromUtf8(std::string_view s) {
     return icu::UnicodeString::fromUTF8(
@@ -38,13 +31,7 @@ struct Pattern::Compiled {
     std::unique_ptr<icu::RegexMatcher> matcher;
 };
 
-bool canonicallyEqual(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    // Pure ASCII has one canonical form: differing bytes mean differing texts.
-    if (isAscii(a) && isAscii(b)) return false;
-    // Text that is not valid UTF-8 equals only the same bytes: read as
-    // U+FFFD, different bytes would otherwise pass for one another.
-    if (!unicode::isValidUtf8(a) || !unicode::isValidUtf8(b)) return false;
+bool detail::sameNfc(std::string_view a, std::string_view b) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return false;
@@ -57,10 +44,6 @@ std::string upperCase(std::string_view utf8) {
     icu::UnicodeString s = fromUtf8(utf8);
     s.toUpper(icu::Locale::getRoot());
     return toUtf8(s);
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 Pattern::Pattern(std::string_view pattern, bool caseInsensitive) {

@@ -51,10 +51,6 @@ struct Object {
 // The object behind a reference; aborts with a message for null.
 const Object& object(CFTypeRef ref, const char* function);
 
-// Hands a new object to its caller with one reference, and counts it.
-template <typename T>
-T* created(std::unique_ptr<T> object);
-
 // Ends the tombstones of released objects (when a scope closes).
 void buryReleased();
 
@@ -152,6 +148,7 @@ const T& as(CFTypeRef ref, CFTypeID type, const char* function) {
 
 void countCreated(Object& object);
 
+// Hands a new object to its caller with one reference, and counts it.
 template <typename T>
 T* created(std::unique_ptr<T> object) {
     countCreated(*object);

@@ -12,19 +12,13 @@ extern "C" {
 #endif
 
 typedef unsigned char Boolean;
-typedef uint8_t UInt8;
-typedef uint16_t UInt16;
-typedef uint32_t UInt32;
-typedef int32_t SInt32;
 typedef long CFIndex;
 typedef unsigned long CFTypeID;
-typedef unsigned long CFHashCode;
 typedef unsigned short UniChar;
 
 typedef const void* CFTypeRef;
 typedef const struct __CFAllocator* CFAllocatorRef;
 typedef const struct __CFString* CFStringRef;
-typedef struct __CFString* CFMutableStringRef;
 typedef const struct __CFBoolean* CFBooleanRef;
 typedef const struct __CFNumber* CFNumberRef;
 typedef const struct __CFArray* CFArrayRef;
