@@ -1,6 +1,12 @@
 // The text module on Apple's Foundation (Objective-C++, ARC): NFC from
 // NSString's canonical mapping, upper-casing without a locale, patterns with
 // NSRegularExpression, which reads ICU's pattern syntax.
+
+// Ownership here is left to ARC: built without it, every object would leak.
+#if !__has_feature(objc_arc)
+#error "this file must be compiled with -fobjc-arc"
+#endif
+
 #include "text.h"
 
 #import <Foundation/Foundation.h>

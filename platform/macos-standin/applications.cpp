@@ -1,12 +1,12 @@
-// The backend's running applications, answered by the simulated desktop in
-// place of AppKit. Activation is confirmed the way applications.mm does it,
-// with the simulation's clock: an application the desktop accepted is active.
+// The backend's running applications and AppKit's side of activation,
+// answered by the simulated desktop in place of AppKit: a request is granted
+// as the world's "activation" says, an application is active while it is in
+// front, and the run loop's turns pass on the simulation's clock.
 #include "platform/macos/applications.h"
 
 #include <algorithm>
 
 #include "platform/macos-standin/standin.h"
-#include "platform/macos/activation_wait.h"
 #include "platform/sim/sim_clock.h"
 
 namespace platform::macos {
@@ -15,17 +15,17 @@ std::vector<RunningApplication> listRunningApplications() {
     return standin::desktop().runningApplications();
 }
 
-bool activateApplication(std::int32_t pid, unsigned options) {
+bool requestActivation(std::int32_t pid, unsigned options) {
+    // AppKit has no application to ask for a process that is not running.
     sim::SimDesktop& desktop = standin::desktop();
-    std::vector<RunningApplication> running = desktop.runningApplications();
-    auto application = std::find_if(running.begin(), running.end(),
-                                    [&](const RunningApplication& a) { return a.processIdentifier == pid; });
-    if (application == running.end()) return false;
-    const bool accepted = desktop.activate(*application, options);
-    return confirmActivation(ActivationWatch{
-        [&] { return accepted; },
-        [&](double seconds) { desktop.sleepMicroseconds(sim::toMicros(seconds)); },
-        [&] { return desktop.now(); }});
+    const std::vector<RunningApplication> running = desktop.runningApplications();
+    const bool known = std::any_of(running.begin(), running.end(),
+                                   [&](const RunningApplication& a) { return a.processIdentifier == pid; });
+    return known && desktop.requestActivation(pid, options);
 }
+
+bool reportsActive(std::int32_t pid) { return standin::desktop().isFrontmost(pid); }
+
+void turnRunLoop(double seconds) { standin::desktop().sleepMicroseconds(sim::toMicros(seconds)); }
 
 }  // namespace platform::macos

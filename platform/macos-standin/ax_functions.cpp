@@ -2,6 +2,7 @@
 // desktop and hands its answers back as CoreFoundation objects, with the
 // system's messaging time-outs (per handle, else process-wide).
 #include <cmath>
+#include <optional>
 
 #include "platform/macos-standin/objects.h"
 #include "platform/macos-standin/system.h"
@@ -63,11 +64,23 @@ std::uint64_t timeoutMicros(const __AXUIElement& e) {
 
 namespace {
 __CFString promptKey{u"AXTrustedCheckOptionPrompt", standin::Object::Lifetime::Constant};
+__CFString frontmostAttribute{u"AXFrontmost", standin::Object::Lifetime::Constant};
+
+// A value given to the system as the simulation takes it; none for a kind
+// that no attribute of the simulation holds.
+std::optional<platform::Value> fromObject(CFTypeRef value) {
+    const CFTypeID type = CFGetTypeID(value);
+    if (type == CFBooleanGetTypeID()) return CFBooleanGetValue(static_cast<CFBooleanRef>(value)) != 0;
+    if (type == CFStringGetTypeID()) return text(static_cast<CFStringRef>(value), "AXUIElementSetAttributeValue");
+    if (type == AXUIElementGetTypeID()) return element(static_cast<AXUIElementRef>(value), "AXUIElementSetAttributeValue").element;
+    return std::nullopt;
+}
 }  // namespace
 
 extern "C" {
 
 const CFStringRef kAXTrustedCheckOptionPrompt = &promptKey;
+const CFStringRef kAXFrontmostAttribute = &frontmostAttribute;
 
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options) {
     bool prompt = false;
@@ -116,6 +129,18 @@ AXError AXUIElementCopyAttributeValue(AXUIElementRef ref, CFStringRef attribute,
     platform::AttributeResult result = system.desktop.copyAttributeValue(e.element, name, timeoutMicros(e));
     if (result.value) *value = toObject(*result.value);
     return result.code;
+}
+
+AXError AXUIElementSetAttributeValue(AXUIElementRef ref, CFStringRef attribute, CFTypeRef value) {
+    const __AXUIElement& e = element(ref, "AXUIElementSetAttributeValue");
+    const std::string name = text(attribute, "AXUIElementSetAttributeValue");
+    if (value == nullptr) return kAXErrorIllegalArgument;
+    std::optional<platform::Value> given = fromObject(value);
+    if (e.systemWide) return kAXErrorAttributeUnsupported;
+    if (!given) return kAXErrorIllegalArgument;
+    standin::System& system = standin::system();
+    ++system.requests;
+    return system.desktop.setAttributeValue(e.element, name, *given);
 }
 
 AXError AXUIElementPerformAction(AXUIElementRef ref, CFStringRef action) {

@@ -1,5 +1,6 @@
-// The running applications, from AppKit's workspace. A small C++ interface
-// so that the rest of the backend stays plain C++ (applications.mm on macOS).
+// The running applications and their activation, from AppKit. A small C++
+// interface so that the rest of the backend stays plain C++
+// (applications.mm on macOS).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,16 @@ namespace platform::macos {
 // identifier (none when it has none) and process identifier.
 std::vector<RunningApplication> listRunningApplications();
 
-// Asks the application to come forward with these activation options, then
-// confirms it: true once it reports itself active (within about 1 s).
-bool activateApplication(std::int32_t pid, unsigned options);
+// Asks AppKit to bring the application forward with these activation
+// options; its answer (false for a process that is not running).
+bool requestActivation(std::int32_t pid, unsigned options);
+
+// Whether AppKit reports the application active (false when not running).
+bool reportsActive(std::int32_t pid);
+
+// Lets the main run loop turn for about this many seconds, so that AppKit
+// refreshes what it reports; the rest of the time is slept when it returns
+// early.
+void turnRunLoop(double seconds);
 
 }  // namespace platform::macos

@@ -1,4 +1,11 @@
-// The running applications through AppKit (Objective-C++, ARC).
+// The running applications and their activation through AppKit
+// (Objective-C++, ARC).
+
+// Ownership here is left to ARC: built without it, every object would leak.
+#if !__has_feature(objc_arc)
+#error "this file must be compiled with -fobjc-arc"
+#endif
+
 #include "platform/macos/applications.h"
 
 #import <AppKit/AppKit.h>
@@ -6,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/macos/activation_wait.h"
 #include "platform/macos/system_time.h"
 
 namespace platform::macos {
@@ -19,9 +25,8 @@ std::optional<std::string> textOf(NSString* string) {
 }
 
 // The "ignoring other apps" option is deprecated from macOS 14, where
-// activation is cooperative and the option has no effect; on earlier systems,
-// and in practice on later ones, it still brings Premiere forward from a
-// command-line process. Only this one use is exempt from the warning.
+// activation is cooperative and the option has no effect; it still matters on
+// macOS 12 and 13. Only this one use is exempt from the warning.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdeprecated-declarations"
 static_assert(NSApplicationActivateIgnoringOtherApps == kActivateIgnoringOtherApps,
@@ -41,24 +46,32 @@ std::vector<RunningApplication> listRunningApplications() {
     return running;
 }
 
-bool activateApplication(std::int32_t pid, unsigned options) {
+bool requestActivation(std::int32_t pid, unsigned options) {
     @autoreleasepool {
         NSRunningApplication* application =
             [NSRunningApplication runningApplicationWithProcessIdentifier:static_cast<pid_t>(pid)];
         if (application == nil) return false;
-        [application activateWithOptions:static_cast<NSApplicationActivationOptions>(options)];
-        return confirmActivation(ActivationWatch{
-            [&] { return static_cast<bool>(application.active); },
-            [](double seconds) {
-                // A process without run-loop sources returns at once: sleep
-                // out the rest of the slice rather than spin.
-                const double started = monotonicSeconds();
-                [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode
-                                         beforeDate:[NSDate dateWithTimeIntervalSinceNow:seconds]];
-                const double left = seconds - (monotonicSeconds() - started);
-                if (left > 0) pauseMicroseconds(static_cast<std::uint64_t>(left * 1e6));
-            },
-            monotonicSeconds});
+        return [application activateWithOptions:static_cast<NSApplicationActivationOptions>(options)];
+    }
+}
+
+bool reportsActive(std::int32_t pid) {
+    @autoreleasepool {
+        NSRunningApplication* application =
+            [NSRunningApplication runningApplicationWithProcessIdentifier:static_cast<pid_t>(pid)];
+        return application != nil && application.active;
+    }
+}
+
+void turnRunLoop(double seconds) {
+    @autoreleasepool {
+        // A process without run-loop sources returns at once: sleep out the
+        // rest of the slice rather than spin.
+        const double started = monotonicSeconds();
+        [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode
+                                 beforeDate:[NSDate dateWithTimeIntervalSinceNow:seconds]];
+        const double left = seconds - (monotonicSeconds() - started);
+        if (left > 0) pauseMicroseconds(static_cast<std::uint64_t>(left * 1e6));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <ApplicationServices/ApplicationServices.h>
 
 #include "platform/guarded.h"
+#include "platform/macos/activation_wait.h"
 #include "platform/macos/applications.h"
 #include "platform/macos/cf_ref.h"
 #include "platform/macos/cf_value.h"
@@ -20,6 +21,20 @@ CFRef<CFDictionaryRef> trustOptions(bool prompt) {
                                                             &kCFTypeDictionaryValueCallBacks));
 }
 
+int setFrontmost(AXUIElementRef application) {
+    if (application == nullptr) return kAXErrorIllegalArgument;
+    return AXUIElementSetAttributeValue(application, kAXFrontmostAttribute, kCFBooleanTrue);
+}
+
+bool readFrontmost(AXUIElementRef application) {
+    if (application == nullptr) return false;
+    CFTypeRef copied = nullptr;
+    const AXError code = AXUIElementCopyAttributeValue(application, kAXFrontmostAttribute, &copied);
+    const AttributeResult result = convertCopiedValue(code, CFRef<CFTypeRef>::adopt(copied));
+    const bool* frontmost = result.value ? std::get_if<bool>(&*result.value) : nullptr;
+    return frontmost != nullptr && *frontmost;
+}
+
 }  // namespace
 
 bool MacPlatform::isProcessTrusted(bool prompt) {
@@ -34,7 +49,23 @@ std::vector<RunningApplication> MacPlatform::runningApplications() {
 }
 
 bool MacPlatform::activate(const RunningApplication& application, unsigned options) {
-    return guarded(false, [&] { return activateApplication(application.processIdentifier, options); });
+    return guarded(false, [&] {
+        const std::int32_t pid = application.processIdentifier;
+        // Made only when AppKit's request is not enough, so that a granted
+        // request asks nothing of the application.
+        CFRef<AXUIElementRef> element;
+        auto applicationElement = [&] {
+            if (!element) element = CFRef<AXUIElementRef>::adopt(AXUIElementCreateApplication(static_cast<pid_t>(pid)));
+            return element.get();
+        };
+        return bringToFront(FrontRequests{
+            [&] { return requestActivation(pid, options); },
+            [&] { return reportsActive(pid); },
+            [&] { return setFrontmost(applicationElement()); },
+            [&] { return readFrontmost(applicationElement()); },
+            turnRunLoop,
+            monotonicSeconds});
+    });
 }
 
 Element MacPlatform::applicationElement(std::int32_t pid) {

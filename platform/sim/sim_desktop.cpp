@@ -216,14 +216,115 @@ std::vector<RunningApplication> SimDesktop::runningApplications() {
     });
 }
 
+namespace {
+
+// Records an activation request and, when the world grants it, brings the
+// application forward. A request for no running application is never granted.
+bool activation(World& w, std::int32_t pid, unsigned options, bool grantedByWorld) {
+    const AppIndex app = w.appByPid(pid);
+    const bool granted = grantedByWorld && app != kNoApp;
+    Trace::Line line = w.line("activate");
+    line["pid"] = pid;
+    line["options"] = options;
+    if (!granted) line["granted"] = false;
+    w.trace.record(line);
+    if (granted) w.front = app;
+    return granted;
+}
+
+}  // namespace
+
 bool SimDesktop::activate(const RunningApplication& application, unsigned options) {
     return guarded(false, [&] {
         catchUp(*world_);
-        Trace::Line line = world_->line("activate");
-        line["pid"] = application.processIdentifier;
-        line["options"] = options;
-        world_->trace.record(line);
-        return world_->appByPid(application.processIdentifier) != kNoApp;
+        // The seam promises the front; only a world that refuses everything
+        // keeps the application behind.
+        return activation(*world_, application.processIdentifier, options,
+                          world_->activation != Activation::Refused);
+    });
+}
+
+bool SimDesktop::requestActivation(std::int32_t pid, unsigned options) {
+    return guarded(false, [&] {
+        catchUp(*world_);
+        return activation(*world_, pid, options, world_->activation == Activation::Granted);
+    });
+}
+
+bool SimDesktop::isFrontmost(std::int32_t pid) {
+    return guarded(false, [&] {
+        catchUp(*world_);
+        return world_->inFront(pid);
+    });
+}
+
+namespace {
+
+// The JSON form of a value set through the accessibility interface, for the trace.
+Trace::Line setValueJson(const World& w, const Value& value) {
+    struct Visitor {
+        const World& w;
+        Trace::Line operator()(const std::string& s) const { return s; }
+        Trace::Line operator()(bool b) const { return b; }
+        Trace::Line operator()(std::int64_t n) const { return n; }
+        Trace::Line operator()(double d) const { return d; }
+        Trace::Line operator()(const Element& e) const { return element(e.get()); }
+        Trace::Line operator()(const std::vector<Element>& list) const {
+            Trace::Line items = Trace::Line::array();
+            for (const Element& e : list) items.push_back(element(e.get()));
+            return items;
+        }
+        Trace::Line operator()(const OtherValue& other) const { return {{"opaque", other.description}}; }
+        Trace::Line element(const ElementRef* e) const {
+            const auto* h = dynamic_cast<const SimElement*>(e);
+            return h != nullptr && h->owner == &w && h->node != kNoNode
+                       ? Trace::Line{{"ref", w.nameOf(h->node)}}
+                       : Trace::Line(nullptr);
+        }
+    };
+    return std::visit(Visitor{w}, value);
+}
+
+// The code of the platform's generic failure.
+constexpr int kFailure = -25200;
+
+}  // namespace
+
+int SimDesktop::setAttributeValue(const Element& element, std::string_view attribute, const Value& value) {
+    World& w = *world_;
+    return guarded(static_cast<int>(kFailure), [&]() -> int {
+        catchUp(w);
+        if (!element) return kInvalidElement;
+        const SimElement* h = live(w, element);
+        int result = kInvalidElement;
+        if (h != nullptr) {
+            const AppIndex app = w.appOfElement(h->node);
+            const bool* frontmost = std::get_if<bool>(&value);
+            if (attribute != "AXFrontmost" || app == kNoApp) {
+                result = kAttributeUnsupported;
+            } else if (frontmost == nullptr) {
+                result = kIllegalArgument;
+            } else if (w.activation == Activation::Refused) {
+                result = kFailure;
+            } else {
+                result = kSuccess;
+                if (*frontmost) {
+                    w.front = app;
+                } else if (w.front == app) {
+                    w.front = kNoApp;
+                }
+            }
+        }
+        if (const SimElement* mine = ours(w, element); mine != nullptr && mine->node != kNoNode) {
+            Trace::Line line = w.line("set");
+            line["element"] = w.nameOf(mine->node);
+            line["attr"] = std::string(attribute);
+            line["value"] = setValueJson(w, value);
+            line["result"] = result;
+            w.trace.record(line);
+        }
+        passTime(w, w.latencyMicros);
+        return result;
     });
 }
 
@@ -279,7 +380,11 @@ AttributeResult SimDesktop::copyAttributeValue(const Element& element, std::stri
         AttributeResult result{kInvalidElement, std::nullopt};
         if (const SimElement* h = live(w, element)) {
             const AttrValue* value = w.nodes[h->node].find(attr);
-            if (value == nullptr) {
+            if (attr == w.axFrontmost && w.appOfElement(h->node) != kNoApp) {
+                // An application element tells the front as it is, whatever
+                // its definition says.
+                result = {kSuccess, w.front != kNoApp && w.apps[w.front].ui == h->node};
+            } else if (value == nullptr) {
                 result = {kAttributeUnsupported, std::nullopt};
             } else if (std::holds_alternative<HangValue>(*value)) {
                 // The application does not answer: the whole time-out passes.
@@ -359,8 +464,11 @@ void SimDesktop::postToPid(std::int32_t pid, const KeyEvent& event) {
         line["code"] = key->code;
         line["down"] = key->down;
         line["flags"] = key->flags;
+        // Only the application in front receives keys, as on a Mac.
+        const bool dropped = !w.inFront(pid);
+        if (dropped) line["dropped"] = true;
         w.trace.record(line);
-        if (!key->down) return 0;
+        if (!key->down || dropped) return 0;
         bool shift = (key->flags & kShiftFlag) != 0;
         for (const KeyReaction& reaction : w.keys) {
             if (reaction.code == key->code && reaction.shift == shift &&

@@ -73,6 +73,17 @@ public:
     // application that has a "ui".
     Element handleFor(std::string_view id);
 
+    // The system's side of bringing an application forward, for a stand-in
+    // of the real system (see "activation" in the world format):
+    // AppKit's activation request; true when the system granted it.
+    bool requestActivation(std::int32_t pid, unsigned options);
+    // Whether the application is the one in front.
+    bool isFrontmost(std::int32_t pid);
+    // Sets an attribute through the accessibility interface; only an
+    // application element's "AXFrontmost" (a boolean) can be set. Returns a
+    // result code and traces the request.
+    int setAttributeValue(const Element& element, std::string_view attribute, const Value& value);
+
     // Platform
     bool isProcessTrusted(bool prompt) override;
     std::vector<RunningApplication> runningApplications() override;

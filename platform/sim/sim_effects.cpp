@@ -126,6 +126,18 @@ void close(World& w, const Effect& e) {
 
 void set(World& w, const Effect& e) {
     if (!reachable(w, e.target)) return;
+    // An application element's "AXFrontmost" is the front itself.
+    if (e.attr == w.axFrontmost) {
+        const AppIndex app = w.appOfElement(e.target);
+        const bool* frontmost = std::get_if<bool>(&e.value);
+        if (app != kNoApp && frontmost != nullptr) {
+            if (*frontmost) {
+                w.front = app;
+            } else if (w.front == app) {
+                w.front = kNoApp;
+            }
+        }
+    }
     Node& node = w.nodes[e.target];
     if (AttrValue* value = node.find(e.attr)) {
         *value = e.value;

@@ -30,7 +30,9 @@ std::optional<AttrId> AttributeNames::find(std::string_view name) const {
 }
 
 World::World()
-    : axChildren(names.intern("AXChildren")), axWindows(names.intern("AXWindows")) {
+    : axChildren(names.intern("AXChildren")),
+      axWindows(names.intern("AXWindows")),
+      axFrontmost(names.intern("AXFrontmost")) {
     effectLists.emplace_back();  // EffectListId 0: no effects
 }
 
@@ -50,6 +52,13 @@ std::optional<NodeIndex> World::nodeById(std::string_view id) const {
 AppIndex World::appByPid(std::int32_t pid) const {
     for (AppIndex i = 0; i < apps.size(); ++i) {
         if (apps[i].pid == pid) return i;
+    }
+    return kNoApp;
+}
+
+AppIndex World::appOfElement(NodeIndex node) const {
+    for (AppIndex i = 0; i < apps.size(); ++i) {
+        if (apps[i].ui == node) return i;
     }
     return kNoApp;
 }

@@ -126,6 +126,13 @@ private:
     std::vector<std::string> names_;
 };
 
+// How the system answers a request to bring an application forward.
+enum class Activation {
+    Granted,      // every request brings it forward
+    Cooperative,  // AppKit's request is refused; setting "AXFrontmost" works
+    Refused,      // nothing brings it forward
+};
+
 class World {
 public:
     World();
@@ -134,14 +141,18 @@ public:
     bool trusted = true;
     bool failKeyDown = false;
     std::uint64_t latencyMicros = 0;
+    Activation activation = Activation::Granted;
 
     AttributeNames names;
     AttrId axChildren;
     AttrId axWindows;
+    AttrId axFrontmost;
 
     std::vector<Node> nodes;
     StringIndex ids;  // element id -> node index
     std::vector<App> apps;
+    // The application in front: the only one that key events reach.
+    AppIndex front = kNoApp;
     // The time-out of handles that belong to no application (handleFor in a
     // world where no application has a "ui").
     std::uint64_t unattachedTimeoutMicros = kDefaultTimeoutMicros;
@@ -161,6 +172,9 @@ public:
     std::string nameOf(NodeIndex node) const;
     std::optional<NodeIndex> nodeById(std::string_view id) const;
     AppIndex appByPid(std::int32_t pid) const;
+    // The application whose application element `node` is, or kNoApp.
+    AppIndex appOfElement(NodeIndex node) const;
+    bool inFront(std::int32_t pid) const { return front != kNoApp && apps[front].pid == pid; }
     EffectListId addEffectList(std::vector<Effect> effects);
     // A new trace line: {"t": now, "op": op}.
     Trace::Line line(const char* op) const;

@@ -44,7 +44,14 @@ public:
         if (const json* v = member(root, "failKeyDown")) {
             w_.failKeyDown = boolean(*v, path.key("failKeyDown"));
         }
+        if (const json* v = member(root, "activation")) w_.activation = activation(*v, path.key("activation"));
         eachItem(root, "apps", path, [&](const json& v, const Path& p) { app(v, p); });
+        if (const json* v = member(root, "frontmost"); v != nullptr && !v->is_null()) {
+            const Path frontPath = path.key("frontmost");
+            const std::int32_t pid = int32(*v, frontPath);
+            w_.front = w_.appByPid(pid);
+            if (w_.front == kNoApp) fail(frontPath, "no application has pid " + std::to_string(pid));
+        }
         eachItem(root, "defs", path, [&](const json& v, const Path& p) {
             if (!v.is_object() || specialKey(v) != nullptr) fail(p, "expected an element definition");
             element(v, p);
@@ -66,6 +73,13 @@ private:
         Path listPath = path.key(key);
         if (!list->is_array()) fail(listPath, "expected an array");
         for (std::size_t i = 0; i < list->size(); ++i) f((*list)[i], listPath.at(i));
+    }
+
+    static Activation activation(const json& v, const Path& path) {
+        if (v == "granted") return Activation::Granted;
+        if (v == "cooperative") return Activation::Cooperative;
+        if (v != "refused") fail(path, "expected \"granted\", \"cooperative\" or \"refused\"");
+        return Activation::Refused;
     }
 
     void app(const json& v, const Path& path) {

@@ -6,13 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include "helper/process.h"
 #include "helper/workflow_world.h"
+#include "macos/traced_run.h"
 
 namespace {
 
@@ -27,28 +25,11 @@ struct Differential {
 
 void PrintTo(const Differential& c, std::ostream* os) { *os << c.name; }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A run of one binary: what it printed and the trace it left.
-struct Traced {
-    ProcessResult process;
-    std::string trace;
-};
+using macostest::slurp;
+using macostest::Traced;
 
 Traced runTraced(const char* binary, const Differential& c, const fs::path& dir) {
-    const fs::path world = dir / "world.json", trace = dir / (fs::path(binary).filename().string() + ".trace");
-    std::ofstream(world) << c.world;
-    std::vector<std::string> env = {"SIM_WORLD=" + world.string(), "SIM_TRACE=" + trace.string()};
-    std::vector<std::string> argv = {binary};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    Traced traced{runProcess(argv, env), ""};
-    traced.trace = slurp(trace);
-    return traced;
+    return macostest::runTraced(binary, c.world, c.args, dir);
 }
 
 class BackendsAgree : public testing::TestWithParam<Differential> {

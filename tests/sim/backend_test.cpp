@@ -80,7 +80,7 @@ TEST_F(SimBackend, TraceFileHoldsEveryLineInItsExactFormat) {
         "earlier run",
         R"({"t":0.0,"op":"trust","prompt":true,"answer":true})",
         R"({"t":0.0,"op":"activate","pid":4242,"options":2})",
-        R"({"t":0.0,"op":"activate","pid":7,"options":0})",
+        R"({"t":0.0,"op":"activate","pid":7,"options":0,"granted":false})",
         R"({"t":0.0,"op":"timeout","element":"premiere","seconds":3.0})",
         R"({"t":0.25,"op":"action","element":"button","action":"AXPress","result":0})",
         R"({"t":0.25,"op":"open","window":"w"})",

@@ -4,8 +4,10 @@
 namespace simtest {
 namespace {
 
-constexpr std::string_view kKeys = R"({
-  "clock": "virtual",
+// Keys reach only the application in front: each case puts its target there.
+std::string keysWorld(std::int32_t frontmost) {
+    return R"({
+  "clock": "virtual", "frontmost": )" + std::to_string(frontmost) + R"(,
   "apps": [{"pid": 1, "ui": {"id": "app", "Plain": 0, "Shifted": 0, "Anywhere": 0}},
            {"pid": 2}],
   "keys": [
@@ -14,6 +16,7 @@ constexpr std::string_view kKeys = R"({
     {"code": 48, "do": [{"set": "app", "attr": "Anywhere", "value": 1}]}
   ]
 })";
+}
 
 struct KeyCase {
     const char* name;
@@ -37,7 +40,7 @@ TEST(SimKeys, ReactionsMatchCodePidShiftAndKeyDownOnly) {
         {"shift where none is asked", 2, 48, platform::kShiftFlag, true, ""},
     };
     for (const KeyCase& c : cases) {
-        auto sim = load(kKeys);
+        auto sim = load(keysWorld(c.pid));
         auto event = sim->createKeyboardEvent(c.code, c.down);
         ASSERT_NE(event, nullptr);
         sim->setFlags(*event, c.flags);
@@ -55,7 +58,7 @@ TEST(SimKeys, ReactionsMatchCodePidShiftAndKeyDownOnly) {
 }
 
 TEST(SimKeys, NewEventsHaveNoFlags) {
-    auto sim = load(kKeys);
+    auto sim = load(keysWorld(1));
     auto event = sim->createKeyboardEvent(0, true);
     sim->postToPid(1, *event);
     EXPECT_EQ(sim->trace().at(0)["flags"], 0);
@@ -69,7 +72,7 @@ TEST(SimKeys, FailKeyDownRefusesOnlyKeyDownEvents) {
 }
 
 TEST(SimKeys, ReactionsFireEachTimeTheKeyGoesDown) {
-    auto sim = load(R"({"clock": "virtual", "apps": [{"pid": 1, "ui": {"id": "app", "AXWindows": []}}],
+    auto sim = load(R"({"clock": "virtual", "frontmost": 1, "apps": [{"pid": 1, "ui": {"id": "app", "AXWindows": []}}],
         "keys": [{"code": 36, "do": [{"open": "w"}]}, {"code": 53, "do": [{"close": "w"}]}],
         "defs": [{"id": "w", "AXTitle": "W"}]})");
     for (std::uint16_t code : {36, 53, 36}) {

@@ -33,6 +33,9 @@ TEST(SimLoader, BadWorldsAreRefusedWithThePathOfTheBadValue) {
         {R"({"failKeyDown": "no"})", "$.failKeyDown: expected true or false"},
         {R"({"latency": -0.5})", "$.latency: expected a number of seconds from 0 to 1000000"},
         {R"({"latency": "1"})", "$.latency: expected a number of seconds from 0 to 1000000"},
+        {R"({"activation": "yes"})", R"($.activation: expected "granted", "cooperative" or "refused")"},
+        {R"({"apps": [{"pid": 1}], "frontmost": 2})", "$.frontmost: no application has pid 2"},
+        {R"({"frontmost": "1"})", "$.frontmost: expected a 32-bit integer"},
         {R"({"apps": {}})", "$.apps: expected an array"},
         {R"({"apps": [3]})", "$.apps[0]: expected an application object"},
         {R"({"apps": [{"bundle": "a"}]})", R"($.apps[0]: missing "pid")"},
@@ -138,6 +141,7 @@ TEST(SimLoader, AcceptsWhatTheFormatAllows) {
     auto sim = load(R"({
       "comment": "notes are ignored",
       "clock": "virtual", "trusted": false, "latency": 0, "failKeyDown": false,
+      "activation": "cooperative", "frontmost": null,
       "apps": [{"pid": 1, "name": "a note", "ui": null},
                {"pid": 2, "ui": {"id": "app", "Later": {"ref": "late"},
                  "actions": {"AXPress": {"do": [{"set": "app", "attr": "New", "value": {"id": "made"}}]}}}}],

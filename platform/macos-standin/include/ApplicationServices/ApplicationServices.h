@@ -37,6 +37,8 @@ enum {
 };
 
 extern const CFStringRef kAXTrustedCheckOptionPrompt;
+// The application element's attribute that says whether it is in front.
+extern const CFStringRef kAXFrontmostAttribute;
 
 Boolean AXIsProcessTrustedWithOptions(CFDictionaryRef options);
 CFTypeID AXUIElementGetTypeID(void);
@@ -45,6 +47,7 @@ AXUIElementRef AXUIElementCreateSystemWide(void);
 AXError AXUIElementSetMessagingTimeout(AXUIElementRef element, float timeoutInSeconds);
 AXError AXUIElementCopyAttributeValue(AXUIElementRef element, CFStringRef attribute,
                                       CFTypeRef* value);
+AXError AXUIElementSetAttributeValue(AXUIElementRef element, CFStringRef attribute, CFTypeRef value);
 AXError AXUIElementPerformAction(AXUIElementRef element, CFStringRef action);
 
 // Quartz keyboard events.
