@@ -1,7 +1,8 @@
 #include "capture/element_identity.h"
 
-#include <charconv>
 #include <type_traits>
+
+#include "platform/number_text.h"
 
 namespace capture {
 
@@ -40,9 +41,7 @@ void appendValue(std::string& key, const platform::Value& value) {
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
                 key.append("i").append(std::to_string(v));
             } else if constexpr (std::is_same_v<T, double>) {
-                char buffer[32];
-                auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-                key.append("d").append(ec == std::errc() ? std::string(buffer, end) : "?");
+                key.append("d").append(numbers::shortestText(v));
             } else if constexpr (std::is_same_v<T, platform::Element>) {
                 key.append("e");
             } else if constexpr (std::is_same_v<T, std::vector<platform::Element>>) {

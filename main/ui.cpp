@@ -1,9 +1,10 @@
 #include "ui.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
+
+#include "platform/number_text.h"
 
 // The one place where a platform answer becomes "a value or none": a failed
 // read and a successful read without a value both give none.
@@ -82,9 +83,7 @@ std::string describeValue(const Value& value) {
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
                 return std::to_string(v);
             } else if constexpr (std::is_same_v<T, double>) {
-                char buffer[32];
-                auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-                return ec == std::errc() ? std::string(buffer, end) : "?";
+                return numbers::shortestText(v);
             } else if constexpr (std::is_same_v<T, Element>) {
                 return "<AXUIElement>";
             } else if constexpr (std::is_same_v<T, std::vector<Element>>) {

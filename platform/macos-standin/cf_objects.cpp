@@ -1,6 +1,5 @@
 // CoreFoundation of the stand-in: reference counts, identity, strings,
 // booleans, numbers, arrays and dictionaries.
-#include <charconv>
 #include <deque>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "platform/macos-standin/objects.h"
 #include "platform/macos-standin/standin.h"
+#include "platform/number_text.h"
 #include "platform/utf16.h"
 
 namespace standin {
@@ -79,10 +79,7 @@ bool __CFString::equals(const Object& other) const {
 }
 
 std::string __CFNumber::description() const {
-    if (!isFloat) return std::to_string(integer);
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, real);
-    return ec == std::errc() ? std::string(buffer, end) : "?";
+    return isFloat ? numbers::shortestText(real) : std::to_string(integer);
 }
 
 bool __CFNumber::equals(const Object& other) const {
