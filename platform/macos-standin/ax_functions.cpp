@@ -7,6 +7,7 @@
 #include "platform/macos-standin/objects.h"
 #include "platform/macos-standin/system.h"
 #include "platform/sim/sim_clock.h"
+#include "platform/sim/sim_handles.h"
 #include "platform/utf16.h"
 
 namespace {
@@ -49,7 +50,7 @@ CFTypeRef toObject(const platform::Value& value) {
             return array;
         }
         CFTypeRef operator()(const platform::OtherValue& other) const {
-            return created(std::make_unique<__AXValue>(other.description));
+            return standin::valueFromText(other.description);
         }
     };
     return std::visit(Visitor{}, value);
@@ -153,6 +154,13 @@ AXError AXUIElementPerformAction(AXUIElementRef ref, CFStringRef action) {
 }
 
 }  // extern "C"
+
+std::string __AXUIElement::description() const {
+    const std::string header = "<AXUIElement " + standin::addressOf(*this) + "> ";
+    if (systemWide) return header + "{System Wide}";
+    const auto* handle = dynamic_cast<const platform::sim::SimElement*>(element.get());
+    return header + "{pid=" + std::to_string(handle != nullptr ? handle->pid : 0) + "}";
+}
 
 bool __AXUIElement::equals(const Object& other) const {
     if (other.type != type) return false;

@@ -54,6 +54,13 @@ const Object& object(CFTypeRef ref, const char* function) {
 
 void countCreated(Object&) { ++registry().alive; }
 
+std::string addressOf(const Object& object) {
+    char text[2 + 2 * sizeof(void*) + 1];
+    std::snprintf(text, sizeof text, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&object)));
+    return text;
+}
+
 void buryReleased() { registry().tombstones.clear(); }
 
 ObjectCounts objectCounts() { return {registry().alive, registry().overReleased}; }
@@ -90,10 +97,17 @@ bool __CFNumber::equals(const Object& other) const {
     return isFloat || n.isFloat ? mine == theirs : integer == n.integer;
 }
 
+// As the system lays it out, addresses included.
 std::string __CFArray::description() const {
-    std::vector<std::string> parts;
-    for (CFTypeRef item : items) parts.push_back(object(item, "CFCopyDescription").description());
-    return standin::joined(parts, "(", ")");
+    std::string out = "<CFArray " + standin::addressOf(*this) + " [" + standin::addressOf(*this) +
+                      "]>{type = immutable, count = " + std::to_string(items.size()) + ", values = (\n";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += "\t" + std::to_string(i) + " : " + object(items[i], "CFCopyDescription").description() + "\n";
+    return out + ")}";
+}
+
+std::string __CFNull::description() const {
+    return "<CFNull " + standin::addressOf(*this) + " [" + standin::addressOf(*this) + "]>";
 }
 
 void __CFArray::dispose() {
@@ -161,6 +175,8 @@ CFStringRef CFCopyDescription(CFTypeRef ref) {
     return standin::created(std::make_unique<__CFString>(
         unicode::utf8ToUtf16(object(ref, "CFCopyDescription").description())));
 }
+
+CFTypeID CFNullGetTypeID(void) { return standin::kNullType; }
 
 CFTypeID CFStringGetTypeID(void) { return standin::kStringType; }
 
@@ -289,11 +305,13 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void
 }  // extern "C"
 
 namespace {
+__CFNull nullObject;
 __CFBoolean trueObject{true};
 __CFBoolean falseObject{false};
 }  // namespace
 
 extern "C" {
+const CFNullRef kCFNull = &nullObject;
 const CFBooleanRef kCFBooleanTrue = &trueObject;
 const CFBooleanRef kCFBooleanFalse = &falseObject;
 }

@@ -24,6 +24,7 @@ enum TypeId : CFTypeID {
     kBooleanType = 21,
     kNumberType = 22,
     kAXUIElementType = 100,
+    kNullType = 16,
     kAXValueType = 101,
     kEventType = 102,
 };
@@ -53,6 +54,10 @@ const Object& object(CFTypeRef ref, const char* function);
 
 // Ends the tombstones of released objects (when a scope closes).
 void buryReleased();
+
+// "0x…": the object's address, which the system's descriptions show (and
+// which differs from run to run).
+std::string addressOf(const Object& object);
 
 // Aborts the process with one line on standard error, as the real system
 // crashes on misuse.
@@ -111,7 +116,7 @@ struct __AXUIElement final : standin::Object {
     __AXUIElement(platform::Element element, bool systemWide)
         : Object(standin::kAXUIElementType, Lifetime::Counted), element(std::move(element)),
           systemWide(systemWide) {}
-    std::string description() const override { return systemWide ? "<AXUIElement System Wide>" : "<AXUIElement>"; }
+    std::string description() const override;
     bool equals(const Object& other) const override;
     void dispose() override { element.reset(); }
     platform::Element element;
@@ -119,13 +124,33 @@ struct __AXUIElement final : standin::Object {
     float timeoutSeconds = 0;
 };
 
-// A value of a kind the backend does not interpret (a point, a size...).
-struct __AXValue final : standin::Object {
-    explicit __AXValue(std::string text) : Object(standin::kAXValueType, Lifetime::Counted), text(std::move(text)) {}
-    std::string description() const override { return text; }
-    void dispose() override { std::string().swap(text); }
-    std::string text;
+// The null object.
+struct __CFNull final : standin::Object {
+    __CFNull() : Object(standin::kNullType, Lifetime::Constant) {}
+    std::string description() const override;
 };
+
+// A structure wrapped as an accessibility value: a point, size, rectangle,
+// range or error code, or a value of a kind the system does not wrap
+// (kAXValueTypeIllegal), which the simulation knows only by its text.
+struct __AXValue final : standin::Object {
+    __AXValue(AXValueType kind, std::vector<double> numbers, std::string text)
+        : Object(standin::kAXValueType, Lifetime::Counted), kind(kind), numbers(std::move(numbers)),
+          text(std::move(text)) {}
+    // As the system describes it, with its address.
+    std::string description() const override;
+    void dispose() override { std::string().swap(text); }
+    const AXValueType kind;
+    const std::vector<double> numbers;  // x, y, width, height; location, length; or the code
+    std::string text;                   // for kAXValueTypeIllegal
+};
+
+namespace standin {
+// The value that a simulated value of another kind stands for: the wrapped
+// structure whose text (as the backend writes it) is `text`, or else a value
+// of an unwrapped kind described by `text`. One reference for the caller.
+AXValueRef valueFromText(const std::string& text);
+}  // namespace standin
 
 struct __CGEvent final : standin::Object {
     explicit __CGEvent(std::unique_ptr<platform::KeyEvent> event)

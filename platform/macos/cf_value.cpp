@@ -3,15 +3,50 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/macos/ax_value_text.h"
 #include "platform/macos/mac_handles.h"
 #include "platform/utf16.h"
 
 namespace platform::macos {
 namespace {
 
+// The system's description, without the object addresses in it.
 std::string descriptionOf(CFTypeRef value) {
     CFRef<CFStringRef> description = CFRef<CFStringRef>::adopt(CFCopyDescription(value));
-    return description ? utf8Of(description.get()) : std::string();
+    return description ? withoutAddresses(utf8Of(description.get())) : std::string();
+}
+
+// A wrapped structure by its kind and fields; another kind by its
+// description.
+std::string axValueText(AXValueRef value) {
+    switch (AXValueGetType(value)) {
+    case kAXValueTypeCGPoint:
+        if (CGPoint p; AXValueGetValue(value, kAXValueTypeCGPoint, &p)) return pointText(p.x, p.y);
+        break;
+    case kAXValueTypeCGSize:
+        if (CGSize s; AXValueGetValue(value, kAXValueTypeCGSize, &s)) return sizeText(s.width, s.height);
+        break;
+    case kAXValueTypeCGRect:
+        if (CGRect r; AXValueGetValue(value, kAXValueTypeCGRect, &r))
+            return rectText(r.origin.x, r.origin.y, r.size.width, r.size.height);
+        break;
+    case kAXValueTypeCFRange:
+        if (CFRange r; AXValueGetValue(value, kAXValueTypeCFRange, &r)) return rangeText(r.location, r.length);
+        break;
+    case kAXValueTypeAXError:
+        if (AXError e; AXValueGetValue(value, kAXValueTypeAXError, &e)) return errorText(e);
+        break;
+    default: break;
+    }
+    return descriptionOf(value);
+}
+
+// A value the program does not interpret, as text that is the same on every run.
+OtherValue otherValue(CFTypeRef value) {
+    const CFTypeID type = CFGetTypeID(value);
+    if (type == AXValueGetTypeID()) return OtherValue{axValueText(static_cast<AXValueRef>(value))};
+    if (type == CFNullGetTypeID()) return OtherValue{"null"};
+    return OtherValue{descriptionOf(value)};
 }
 
 Value numberValue(CFNumberRef number) {
@@ -35,7 +70,7 @@ Value arrayValue(CFArrayRef array) {
     elements.reserve(static_cast<std::size_t>(count));
     for (CFIndex i = 0; i < count; ++i) {
         CFTypeRef item = CFArrayGetValueAtIndex(array, i);
-        if (item == nullptr || CFGetTypeID(item) != elementType) return OtherValue{descriptionOf(array)};
+        if (item == nullptr || CFGetTypeID(item) != elementType) return otherValue(array);
         auto ref = CFRef<AXUIElementRef>::retain(static_cast<AXUIElementRef>(item));
         elements.push_back(std::make_shared<const MacElement>(std::move(ref)));
     }
@@ -53,7 +88,10 @@ Value arrayValue(CFArrayRef array) {
 // | CFNumber that does not fit its kind   | another kind, with its description      |
 // | AXUIElement                           | element (holding a retained reference)  |
 // | CFArray of AXUIElements only          | list of elements (empty array: empty)   |
-// | anything else, mixed arrays included  | another kind, with CFCopyDescription    |
+// | AXValue of a point, size, rect, range  | another kind: "x=1 y=2", "w=3 h=4"...   |
+// | CFNull                                | another kind: "null"                    |
+// | anything else, mixed arrays included  | another kind: CFCopyDescription without |
+// |                                       | the object addresses                    |
 Value convertValue(CFTypeRef value) {
     const CFTypeID type = CFGetTypeID(value);
     if (type == CFStringGetTypeID()) return utf8Of(static_cast<CFStringRef>(value));
@@ -64,7 +102,7 @@ Value convertValue(CFTypeRef value) {
         return Element(std::make_shared<const MacElement>(std::move(ref)));
     }
     if (type == CFArrayGetTypeID()) return arrayValue(static_cast<CFArrayRef>(value));
-    return OtherValue{descriptionOf(value)};
+    return otherValue(value);
 }
 
 AttributeResult convertCopiedValue(AXError code, CFRef<CFTypeRef> value) {

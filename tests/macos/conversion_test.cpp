@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "macos/macos_fixture.h"
+#include "platform/macos-standin/objects.h"
+#include "platform/macos/ax_value_text.h"
 #include "platform/macos/cf_value.h"
 #include "sim/sim_support.h"
 
@@ -28,6 +30,11 @@ CFTypeRef string(std::u16string_view units) {
 }
 
 CFTypeRef application() { return AXUIElementCreateApplication(7); }
+
+template <typename Structure>
+CFTypeRef axValue(AXValueType kind, Structure structure) {
+    return AXValueCreate(kind, &structure);
+}
 
 class Conversion : public MacTest {};
 
@@ -61,8 +68,19 @@ TEST_F(Conversion, EachKindBecomesItsValue) {
         {"element", 0, application, "0 element"},
         {"empty array", 0, [] { return array({}); }, "0 list 0"},
         {"array of elements", 0, [] { return array({application(), application()}); }, "0 list 2"},
-        {"mixed array", 0, [] { return array({application(), string(u"x")}); }, "0 other (<AXUIElement>, x)"},
-        {"array of texts", 0, [] { return array({string(u"a"), string(u"b")}); }, "0 other (a, b)"},
+        {"mixed array", 0, [] { return array({application(), string(u"x")}); },
+         "0 other {type = immutable, count = 2, values = (\n\t0 : <AXUIElement> {pid=7}\n\t1 : x\n)}"},
+        {"array of texts", 0, [] { return array({string(u"a"), string(u"b")}); },
+         "0 other {type = immutable, count = 2, values = (\n\t0 : a\n\t1 : b\n)}"},
+        {"point", 0, [] { return axValue(kAXValueTypeCGPoint, CGPoint{10, -2.5}); }, "0 other x=10 y=-2.5"},
+        {"size", 0, [] { return axValue(kAXValueTypeCGSize, CGSize{1440, 900}); }, "0 other w=1440 h=900"},
+        {"rect", 0, [] { return axValue(kAXValueTypeCGRect, CGRect{{0.5, 0}, {3, 4}}); },
+         "0 other x=0.5 y=0 w=3 h=4"},
+        {"range", 0, [] { return axValue(kAXValueTypeCFRange, CFRange{2, 7}); }, "0 other location=2 length=7"},
+        {"error", 0, [] { return axValue(kAXValueTypeAXError, AXError{-25204}); }, "0 other error -25204"},
+        {"value of a kind the system does not wrap", 0, [] { return standin::valueFromText("{opaque}"); },
+         "0 other {opaque}"},
+        {"null", 0, [] { return CFRetain(kCFNull); }, "0 other null"},
         {"success without a value", 0, [] { return nullptr; }, "0 none"},
         {"failure without a value", kAXErrorInvalidUIElement, [] { return nullptr; }, "-25202 none"},
         {"failure with a value", kAXErrorCannotComplete, [] { return string(u"stale"); }, "-25204 none"},
@@ -72,6 +90,38 @@ TEST_F(Conversion, EachKindBecomesItsValue) {
         platform::AttributeResult result = convertCopiedValue(c.code, CFRef<CFTypeRef>::adopt(c.copied()));
         EXPECT_EQ(simtest::describe(result), c.expected) << c.what;
     }
+}
+
+TEST_F(Conversion, TheSystemsDescriptionsCarryAddressesThatNoValueKeeps) {
+    load(kOneElement);
+    // The stand-in describes objects as the system does, addresses included...
+    const CFTypeRef described[] = {axValue(kAXValueTypeCGPoint, CGPoint{1, 2}), standin::valueFromText("t"),
+                                   CFRetain(kCFNull), array({application(), string(u"x")})};
+    for (CFTypeRef value : described) {
+        auto description = CFRef<CFStringRef>::adopt(CFCopyDescription(value));
+        EXPECT_NE(platform::macos::utf8Of(description.get()).find(" 0x"), std::string::npos);
+        // ...and none of them reaches a value.
+        platform::AttributeResult result = convertCopiedValue(0, CFRef<CFTypeRef>::adopt(value));
+        EXPECT_EQ(simtest::describe(result).find("0x"), std::string::npos) << simtest::describe(result);
+    }
+}
+
+TEST(Descriptions, LoseTheAddressesOfEveryObjectHeader) {
+    using platform::macos::withoutAddresses;
+    const std::pair<const char*, const char*> cases[] = {
+        {"<AXValue 0x138e3fbe0> {value = x:1.000000 y:2.000000 type = kAXValueCGPointType}",
+         "{value = x:1.000000 y:2.000000 type = kAXValueCGPointType}"},
+        {"<CFArray 0x6000 [0x7ff8]>{type = immutable, count = 1, values = (\n\t0 : <AXUIElement 0xabc> {pid=7}\n)}",
+         "{type = immutable, count = 1, values = (\n\t0 : <AXUIElement> {pid=7}\n)}"},
+        {"<CFNull 0x1 [0x2]>", "<CFNull>"},
+        {"<AXValue 0x1> ", ""},
+        // Hex numbers outside an object header are the value's own.
+        {"flags 0x20000 <b>", "flags 0x20000 <b>"},
+        {"<not 0xhex>", "<not 0xhex>"},
+        {"a <AXUIElement 0x1f> b", "a <AXUIElement> b"},
+        {"<Cut 0x1f", "<Cut 0x1f"},
+    };
+    for (const auto& [description, expected] : cases) EXPECT_EQ(withoutAddresses(description), expected) << description;
 }
 
 TEST_F(Conversion, ADictionaryIsAValueOfAnotherKindWithItsDescription) {

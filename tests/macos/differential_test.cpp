@@ -54,6 +54,7 @@ TEST_P(BackendsAgree, SameLineAndSameTrace) {
     EXPECT_EQ(mac.process.out, sim.process.out);
     EXPECT_NE(sim.trace, "");
     EXPECT_EQ(mac.trace, sim.trace);
+    EXPECT_EQ(mac.process.out.find(" 0x"), std::string::npos) << mac.process.out;
 }
 
 std::vector<Differential> worldFiles() {
@@ -125,6 +126,16 @@ std::vector<Differential> wholeRunWorlds() {
     returnKey.dialog = dialogWith(kAudio);
     returnKey.top = R"(, "keys": [{"pid": 4242, "code": 36, "do": [{"close": "syncDialog"}]}])";
     add("ConfirmedByReturn", returnKey);
+
+    // Values of other kinds reach the outline as text that is the same on
+    // every run: no object address.
+    World opaque;
+    opaque.dialog = dialogWith(kAudio + ", " + button("ok", "OK") + R"(,
+        {"AXRole": "AXStaticText", "AXValue": {"opaque": "x=10 y=20.5"}},
+        {"AXRole": "AXStaticText", "AXValue": {"opaque": "location=2 length=7"}},
+        {"AXRole": "AXStaticText", "AXValue": {"opaque": "{a value of its own kind}"}},
+        {"AXRole": "AXStaticText", "AXValue": ["mixed", {"ref": "main"}]})");
+    add("OtherKindsInTheOutline", opaque);
 
     World noAudio;
     noAudio.dialog = dialogWith(button("ok", "OK"));

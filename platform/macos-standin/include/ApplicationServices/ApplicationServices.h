@@ -36,6 +36,37 @@ enum {
     kAXErrorNotEnoughPrecision = -25214,
 };
 
+// Geometry (CoreGraphics); CGFloat is a double on 64-bit systems.
+typedef double CGFloat;
+typedef struct {
+    CGFloat x;
+    CGFloat y;
+} CGPoint;
+typedef struct {
+    CGFloat width;
+    CGFloat height;
+} CGSize;
+typedef struct {
+    CGPoint origin;
+    CGSize size;
+} CGRect;
+
+// Structures wrapped as accessibility values (points, sizes, ranges...).
+typedef const struct __AXValue* AXValueRef;
+typedef uint32_t AXValueType;
+enum : AXValueType {
+    kAXValueTypeIllegal = 0,
+    kAXValueTypeCGPoint = 1,
+    kAXValueTypeCGSize = 2,
+    kAXValueTypeCGRect = 3,
+    kAXValueTypeCFRange = 4,
+    kAXValueTypeAXError = 5,
+};
+CFTypeID AXValueGetTypeID(void);
+AXValueRef AXValueCreate(AXValueType theType, const void* valuePtr);
+AXValueType AXValueGetType(AXValueRef value);
+Boolean AXValueGetValue(AXValueRef value, AXValueType theType, void* valuePtr);
+
 extern const CFStringRef kAXTrustedCheckOptionPrompt;
 // The application element's attribute that says whether it is in front.
 extern const CFStringRef kAXFrontmostAttribute;

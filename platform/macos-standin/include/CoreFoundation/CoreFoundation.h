@@ -23,6 +23,7 @@ typedef const struct __CFBoolean* CFBooleanRef;
 typedef const struct __CFNumber* CFNumberRef;
 typedef const struct __CFArray* CFArrayRef;
 typedef const struct __CFDictionary* CFDictionaryRef;
+typedef const struct __CFNull* CFNullRef;
 
 typedef struct {
     CFIndex location;
@@ -51,6 +52,10 @@ void CFRelease(CFTypeRef object);
 Boolean CFEqual(CFTypeRef a, CFTypeRef b);
 CFTypeID CFGetTypeID(CFTypeRef object);
 CFStringRef CFCopyDescription(CFTypeRef object);
+
+// The null object, a value that stands for none in collections.
+CFTypeID CFNullGetTypeID(void);
+extern const CFNullRef kCFNull;
 
 // Strings.
 CFTypeID CFStringGetTypeID(void);
