@@ -111,6 +111,8 @@ public:
         if (rare(12)) w["trusted"] = false;
         if (rare(48)) w["latency"] = latency();
         if (rare(16)) w["failKeyDown"] = true;
+        // Premiere kept behind: every key of the run is dropped.
+        if (rare(16)) w["activation"] = rare(128) ? "refused" : "cooperative";
 
         pids();
         json alert = alertWindow();
