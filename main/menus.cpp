@@ -57,45 +57,61 @@ bool matches(const Run& run, std::string_view title) {
     return run.syncTitle && run.syncTitle->search(title);
 }
 
-Element findSync(Run& run) {
+SyncChoice syncChoice(Run& run, const std::function<void(const SyncCandidate&)>& seen) {
     Platform& os = run.os;
-    std::vector<MenuEntry> candidates;
+    SyncChoice choice;
     for (MenuEntry& entry : menuItems(run)) {
-        if (matches(run, title(os, entry.item)) && kids(os, entry.item).empty())
-            candidates.push_back(std::move(entry));
+        if (!matches(run, title(os, entry.item)) || !kids(os, entry.item).empty()) continue;
+        SyncCandidate& candidate = choice.candidates.emplace_back();
+        candidate.menu = std::move(entry.menu);
+        candidate.item = std::move(entry.item);
     }
-    if (candidates.empty()) return nullptr;
-
-    for (const MenuEntry& candidate : candidates) {
-        std::string line = "menu " + candidate.menu + std::string(kArrow) +
-                           title(os, candidate.item);
-        if (!enabled(os, candidate.item)) line += " (disabled)";
-        // Polling calls this every 100 ms: an unchanged state is logged once.
-        if (!run.steps.empty() && text::canonicallyEqual(run.steps.back(), line)) continue;
-        log(run, std::move(line));
+    for (SyncCandidate& candidate : choice.candidates) {
+        candidate.title = title(os, candidate.item);
+        candidate.enabled = enabled(os, candidate.item);
+        if (seen) seen(candidate);
     }
-
-    auto inClipMenu = std::find_if(candidates.begin(), candidates.end(),
-                                   [](const MenuEntry& c) { return text::isOneOf(c.menu, kClipMenus); });
-    return inClipMenu != candidates.end() ? inClipMenu->item : candidates.front().item;
+    for (SyncCandidate& candidate : choice.candidates)
+        candidate.inClipMenu = text::isOneOf(candidate.menu, kClipMenus);
+    auto inClipMenu = std::find_if(choice.candidates.begin(), choice.candidates.end(),
+                                   [](const SyncCandidate& c) { return c.inClipMenu; });
+    if (inClipMenu != choice.candidates.end())
+        choice.chosen = static_cast<std::size_t>(inClipMenu - choice.candidates.begin());
+    return choice;
 }
 
-Element shortcut(Run& run, bool deselect) {
+Element findSync(Run& run) {
+    return syncChoice(run, [&](const SyncCandidate& candidate) {
+               std::string line = "menu " + candidate.menu + std::string(kArrow) + candidate.title;
+               if (!candidate.enabled) line += " (disabled)";
+               // Polling calls this every 100 ms: an unchanged state is logged once.
+               if (!run.steps.empty() && text::canonicallyEqual(run.steps.back(), line)) return;
+               log(run, std::move(line));
+           })
+        .item();
+}
+
+ShortcutMatch findShortcut(Run& run, bool deselect) {
     Platform& os = run.os;
     const std::int64_t wantedModifiers = deselect ? 1 : 0;  // Shift+Command : Command
-    for (const MenuEntry& entry : menuItems(run)) {
+    for (MenuEntry& entry : menuItems(run)) {
         std::optional<Value> character = attr(os, entry.item, "AXMenuItemCmdChar");
         const std::string* text = character ? std::get_if<std::string>(&*character) : nullptr;
         if (!text || text::upperCase(*text) != "A") continue;
         std::optional<Value> modifiers = attr(os, entry.item, "AXMenuItemCmdModifiers");
         const std::int64_t* mask = modifiers ? std::get_if<std::int64_t>(&*modifiers) : nullptr;
-        if (mask && *mask == wantedModifiers) return entry.item;
+        if (mask && *mask == wantedModifiers)
+            return {std::move(entry.item), std::move(entry.menu), *text, *mask};
     }
-    return nullptr;
+    return {};
 }
 
-void focusTimeline(Run& run) {
+Element shortcut(Run& run, bool deselect) { return findShortcut(run, deselect).item; }
+
+TimelineFocus findTimelineFocus(Run& run,
+                                const std::function<void(const TimelineItem&)>& ambiguous) {
     Platform& os = run.os;
+    TimelineFocus focus;
     for (const MenuEntry& entry : menuItems(run)) {
         std::string itemTitle = title(os, entry.item);
         bool timelineItem = text::canonicallyEqual(itemTitle, "Timelines") ||
@@ -106,27 +122,46 @@ void focusTimeline(Run& run) {
         }
         if (!timelineItem) continue;
 
+        TimelineItem& item = focus.items.emplace_back();
+        item.menu = entry.menu;
+        item.title = itemTitle;
         std::vector<Element> submenus = kids(os, entry.item);
         if (submenus.empty()) continue;
+        item.hasSubmenu = true;
         std::vector<Element> openLines = kids(os, submenus.front());
+        item.lineCount = openLines.size();
         // An empty name matches no open timeline: titles are not even read.
         if (run.sequence.empty()) openLines.clear();
         std::vector<std::pair<Element, std::string>> named;
         for (const Element& line : openLines) {
             std::string lineTitle = title(os, line);
+            item.lineTitles.push_back(lineTitle);
             if (text::canonicallyEqual(lineTitle, run.sequence))
                 named.emplace_back(line, std::move(lineTitle));
         }
+        item.named = named.size();
         if (named.size() == 1) {
-            log(run, "focus " + itemTitle + std::string(kArrow) + named.front().second);
-            press(os, named.front().first);
-            os.sleepMicroseconds(kFocusPause);
-            return;
+            focus.line = named.front().first;
+            focus.itemTitle = item.title;
+            focus.lineTitle = named.front().second;
+            return focus;
         }
-        if (named.size() > 1) {
-            log(run, "focus: " + std::to_string(named.size()) + " open lines are named \"" +
-                         run.sequence + "\"");
-        }
+        if (named.size() > 1 && ambiguous) ambiguous(item);
+    }
+    return focus;
+}
+
+void focusTimeline(Run& run) {
+    Platform& os = run.os;
+    TimelineFocus focus = findTimelineFocus(run, [&](const TimelineItem& item) {
+        log(run, "focus: " + std::to_string(item.named) + " open lines are named \"" +
+                     run.sequence + "\"");
+    });
+    if (focus.line) {
+        log(run, "focus " + focus.itemTitle + std::string(kArrow) + focus.lineTitle);
+        press(os, focus.line);
+        os.sleepMicroseconds(kFocusPause);
+        return;
     }
 
     if (run.focusKeySent) {

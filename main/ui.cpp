@@ -38,13 +38,15 @@ std::string title(Platform& os, const Element& element) { return str(os, element
 
 std::string role(Platform& os, const Element& element) { return str(os, element, "AXRole"); }
 
-std::string label(Platform& os, const Element& element) {
+Label labelOf(Platform& os, const Element& element) {
     for (std::string_view name : {"AXTitle", "AXDescription", "AXValue", "AXHelp"}) {
         std::string text = str(os, element, name);
-        if (!text.empty()) return text;
+        if (!text.empty()) return {std::move(text), name};
     }
-    return "";
+    return {};
 }
+
+std::string label(Platform& os, const Element& element) { return labelOf(os, element).text; }
 
 std::vector<Element> kids(Platform& os, const Element& element) {
     return readAs<std::vector<Element>>(os, element, "AXChildren").value_or(std::vector<Element>{});
@@ -97,10 +99,13 @@ std::string describeValue(const Value& value) {
 
 namespace {
 
-void collect(Platform& os, const Element& element, int depth, int max,
-             std::vector<Element>& out) {
+template <typename Out>
+void collect(Platform& os, const Element& element, int depth, int max, std::vector<Out>& out) {
     if (max < depth || out.size() >= kWalkBudget) return;
-    out.push_back(element);
+    if constexpr (std::is_same_v<Out, Reached>)
+        out.push_back(Reached{element, depth});
+    else
+        out.push_back(element);
     // At the budget the children are not even read.
     if (out.size() >= kWalkBudget) return;
     for (const Element& child : kids(os, element)) {
@@ -113,6 +118,12 @@ void collect(Platform& os, const Element& element, int depth, int max,
 
 std::vector<Element> all(Platform& os, const Element& element, int depth, int max) {
     std::vector<Element> out;
+    collect(os, element, depth, max, out);
+    return out;
+}
+
+std::vector<Reached> allWithDepth(Platform& os, const Element& element, int depth, int max) {
+    std::vector<Reached> out;
     collect(os, element, depth, max, out);
     return out;
 }

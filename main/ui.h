@@ -26,7 +26,13 @@ std::optional<Value> attr(Platform& os, const Element& element, std::string_view
 std::string str(Platform& os, const Element& element, std::string_view name);
 std::string title(Platform& os, const Element& element);
 std::string role(Platform& os, const Element& element);
+// A label and the attribute it was read from ("" when every one was empty).
+struct Label {
+    std::string text;
+    std::string_view attribute;
+};
 // The first non-empty text of "AXTitle", "AXDescription", "AXValue", "AXHelp".
+Label labelOf(Platform& os, const Element& element);
 std::string label(Platform& os, const Element& element);
 std::vector<Element> kids(Platform& os, const Element& element);
 // "AXEnabled"; true when it cannot be read as a boolean.
@@ -52,6 +58,12 @@ std::string describeValue(const Value& value);
 // most kWalkBudget of them.
 std::vector<Element> all(Platform& os, const Element& element, int depth = 0,
                          int max = 10);
+// The same walk, each element with its level.
+struct Reached {
+    Element element;
+    int depth = 0;
+};
+std::vector<Reached> allWithDepth(Platform& os, const Element& element, int depth, int max);
 
 // Appends an outline of the subtree, one line per element, to `run.dump`.
 void describe(Run& run, const Element& element, int depth = 0);

@@ -11,6 +11,76 @@ namespace {
 constexpr std::array<std::string_view, 3> kDialogSubroles = {"AXDialog", "AXSystemDialog",
                                                              "AXFloatingDialog"};
 
+// Records the alert, outlines it into the result and dismisses it.
+void handleAlert(Run& run, const Element& window, std::string joined) {
+    run.alertText = std::move(joined);
+    run.dump.clear();
+    describe(run, window, 0);
+    if (Element button = dismissButton(run, window))
+        press(run.os, button);
+    else
+        key(run.os, run.pid, kReturnKey, false);
+}
+
+}  // namespace
+
+Element dismissButton(Run& run, const Element& alert) {
+    for (const Element& element : all(run.os, alert, 0, 10))
+        if (role(run.os, element) == "AXButton") return element;
+    return nullptr;
+}
+
+bool isNew(Run& run, const Element& window) {
+    return std::none_of(run.before.begin(), run.before.end(), [&](const Element& old) {
+        return run.os.equal(window, old);
+    });
+}
+
+Blocking blockingTest(Run& run, const Element& window) {
+    Platform& os = run.os;
+    Blocking verdict;
+    verdict.subrole = str(os, window, "AXSubrole");
+    if (std::find(kDialogSubroles.begin(), kDialogSubroles.end(), verdict.subrole) !=
+        kDialogSubroles.end()) {
+        verdict.test = Blocking::Test::Subrole;
+        return verdict;
+    }
+    verdict.modal = attr(os, window, "AXModal");
+    const std::optional<Value>& modal = verdict.modal;
+    if (modal && std::holds_alternative<bool>(*modal) && std::get<bool>(*modal)) {
+        verdict.test = Blocking::Test::Modal;
+        return verdict;
+    }
+    for (const Reached& reached : allWithDepth(os, window, 0, kIndicatorDepth)) {
+        ++verdict.searched;
+        std::string found = role(os, reached.element);
+        if (found != "AXProgressIndicator") {
+            found = role(os, reached.element);
+            if (found != "AXBusyIndicator") continue;
+        }
+        verdict.test = Blocking::Test::Indicator;
+        verdict.indicator = std::move(found);
+        verdict.depth = reached.depth;
+        return verdict;
+    }
+    return verdict;
+}
+
+bool blocking(Run& run, const Element& window) { return bool(blockingTest(run, window)); }
+
+DialogChoice findDialog(Run& run) {
+    std::vector<Element> open = windows(run.os, run.app);
+    for (const Element& window : open) {
+        if (matches(run, title(run.os, window))) return {window, true};
+    }
+    for (const Element& window : open) {
+        if (isNew(run, window)) return {window, false};
+    }
+    return {};
+}
+
+Element dialog(Run& run) { return findDialog(run).window; }
+
 // Every role first, then the labels of the static texts, in order: the text
 // is read as one piece after the alert's shape is known.
 std::string joinedStaticTexts(Run& run, const std::vector<Element>& elements) {
@@ -25,73 +95,43 @@ std::string joinedStaticTexts(Run& run, const std::vector<Element>& elements) {
     return joined;
 }
 
-// Records the alert, outlines it into the result and dismisses it.
-void handleAlert(Run& run, const Element& window, std::string joined) {
-    run.alertText = std::move(joined);
-    run.dump.clear();
-    describe(run, window, 0);
-    std::vector<Element> elements = all(run.os, window, 0, 10);
-    auto button = std::find_if(elements.begin(), elements.end(), [&](const Element& e) {
-        return role(run.os, e) == "AXButton";
-    });
-    if (button != elements.end())
-        press(run.os, *button);
-    else
-        key(run.os, run.pid, kReturnKey, false);
-}
-
-}  // namespace
-
-bool isNew(Run& run, const Element& window) {
-    return std::none_of(run.before.begin(), run.before.end(), [&](const Element& old) {
-        return run.os.equal(window, old);
-    });
-}
-
-bool blocking(Run& run, const Element& window) {
-    Platform& os = run.os;
-    const std::string subrole = str(os, window, "AXSubrole");
-    if (std::find(kDialogSubroles.begin(), kDialogSubroles.end(), subrole) != kDialogSubroles.end())
-        return true;
-    std::optional<Value> modal = attr(os, window, "AXModal");
-    if (modal && std::holds_alternative<bool>(*modal) && std::get<bool>(*modal)) return true;
-    for (const Element& element : all(os, window, 0, 6)) {
-        if (role(os, element) == "AXProgressIndicator") return true;
-        if (role(os, element) == "AXBusyIndicator") return true;
+WatchLook watchLook(Run& run) {
+    WatchLook look;
+    std::optional<std::vector<Element>> open = windowList(run.os, run.app);
+    if (!open) return look;
+    std::vector<Element> fresh;
+    for (const Element& window : *open) {
+        if (isNew(run, window)) fresh.push_back(window);
     }
-    return false;
-}
-
-Element dialog(Run& run) {
-    std::vector<Element> open = windows(run.os, run.app);
-    for (const Element& window : open) {
-        if (matches(run, title(run.os, window))) return window;
+    for (const Element& window : fresh) {
+        if (Blocking verdict = blockingTest(run, window)) look.blockers.emplace_back(window, verdict);
     }
-    for (const Element& window : open) {
-        if (isNew(run, window)) return window;
+    look.kind = look.blockers.empty() ? WatchLook::Kind::Clear : WatchLook::Kind::Blocked;
+    for (const auto& [window, verdict] : look.blockers) {
+        std::string joined = joinedStaticTexts(run, all(run.os, window, 0, 10));
+        if (run.failureWording.search(joined)) {
+            look.kind = WatchLook::Kind::Alert;
+            look.alert = window;
+            look.alertText = std::move(joined);
+            break;
+        }
     }
-    return nullptr;
+    return look;
 }
 
 bool alertWatch(Run& run) {
-    std::optional<std::vector<Element>> open = windowList(run.os, run.app);
-    if (!open) {
-        ++run.busy;  // Premiere is too busy to answer; look again
-        return false;
-    }
-    std::vector<Element> blockers;
-    for (const Element& window : *open) {
-        if (isNew(run, window)) blockers.push_back(window);
-    }
-    std::erase_if(blockers, [&](const Element& window) { return !blocking(run, window); });
-    if (blockers.empty()) return true;
-
-    for (const Element& window : blockers) {
-        std::string joined = joinedStaticTexts(run, all(run.os, window, 0, 10));
-        if (run.failureWording.search(joined)) {
-            handleAlert(run, window, std::move(joined));
+    WatchLook look = watchLook(run);
+    switch (look.kind) {
+        case WatchLook::Kind::Unreadable:
+            ++run.busy;  // Premiere is too busy to answer; look again
+            return false;
+        case WatchLook::Kind::Clear:
             return true;
-        }
+        case WatchLook::Kind::Alert:
+            handleAlert(run, look.alert, std::move(look.alertText));
+            return true;
+        case WatchLook::Kind::Blocked:
+            return false;
     }
     return false;
 }

@@ -1,29 +1,24 @@
 #include "workflow.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
+#include "dialog_controls.h"
 #include "menus.h"
+#include "premiere_app.h"
 #include "ui.h"
 #include "windows.h"
 
 namespace {
 
-constexpr std::string_view kPremierePrefix = "com.adobe.PremierePro";
 constexpr double kMessagingTimeout = 3.0;
 constexpr double kDeselectLimit = 1.5;
 constexpr double kFirstReadinessLimit = 0.3;
 constexpr double kLaterReadinessLimit = 2.5;
 constexpr double kDialogLimit = 3.0;
 constexpr double kCloseLimit = 5.0;
-constexpr double kCompletionLimit = 900.0;
 constexpr std::uint64_t kAfterSelectAll = 400'000;
 constexpr std::uint64_t kAfterAudio = 200'000;
-constexpr std::uint64_t kAfterConfirm = 1'000'000;
-constexpr std::array<std::string_view, 3> kAudioRoles = {"AXRadioButton", "AXCheckBox",
-                                                         "AXButton"};
-constexpr std::array<std::string_view, 3> kOkNames = {"OK", "\u041E\u041A", "Ok"};
 
 bool hasArgument(const Run& run, std::string_view flag) {
     return std::find(run.args.begin(), run.args.end(), flag) != run.args.end();
@@ -42,11 +37,8 @@ PhaseResult startUp(Run& run) {
     if (!run.trusted)
         return finish(false, "permission", "Premiere doesn't have Accessibility permission.");
 
-    std::vector<platform::RunningApplication> running = os.runningApplications();
-    auto premiere = std::find_if(running.begin(), running.end(), [](const auto& application) {
-        return text::startsWith(application.bundleIdentifier.value_or(""), kPremierePrefix);
-    });
-    if (premiere == running.end()) return finish(false, "premiere", "Premiere isn't open.");
+    std::optional<platform::RunningApplication> premiere = findPremiere(os);
+    if (!premiere) return finish(false, "premiere", "Premiere isn't open.");
 
     run.pid = premiere->processIdentifier;
     run.app = os.applicationElement(run.pid);
@@ -138,33 +130,19 @@ PhaseResult chooseAudioAndConfirm(Run& run) {
     Platform& os = run.os;
     log(run, "dialog \"" + title(os, run.box) + "\"");
     describe(run, run.box, 0);
-    run.audioName.emplace(text::kAudioLabelPattern, true);
-    run.controls = all(os, run.box, 0, 10);
+    collectControls(run);
 
-    auto audio = std::find_if(run.controls.begin(), run.controls.end(), [&](const Element& e) {
-        return text::isOneOf(role(os, e), kAudioRoles) && run.audioName->search(label(os, e));
-    });
-    if (audio == run.controls.end()) {
-        run.audio = nullptr;
+    run.audio = findAudio(run).element;
+    if (!run.audio) {
         key(os, run.pid, kEscapeKey, false);
         return finish(false, "audio", "Audio wasn't found in the Synchronize window.");
     }
-    run.audio = *audio;
     press(os, run.audio);
     os.sleepMicroseconds(kAfterAudio);
     std::optional<Value> audioValue = attr(os, run.audio, "AXValue");
     log(run, "audio value " + (audioValue ? describeValue(*audioValue) : "?"));
 
-    auto okButton = std::find_if(run.controls.begin(), run.controls.end(), [&](const Element& e) {
-        return role(os, e) == "AXButton" && text::isOneOf(label(os, e), kOkNames);
-    });
-    run.ok = nullptr;
-    if (okButton != run.controls.end()) {
-        run.ok = *okButton;
-    } else if (std::optional<Value> fallback = attr(os, run.box, "AXDefaultButton")) {
-        // A value of another kind there is taken as no default button.
-        if (const Element* button = std::get_if<Element>(&*fallback)) run.ok = *button;
-    }
+    run.ok = findConfirmation(run).button;
     if (run.ok) {
         log(run, "ok button");
         press(os, run.ok);

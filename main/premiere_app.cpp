@@ -1,0 +1,17 @@
+#include "premiere_app.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "text.h"
+
+std::optional<platform::RunningApplication> findPremiere(platform::Platform& os) {
+    constexpr std::string_view kPremierePrefix = "com.adobe.PremierePro";
+    std::vector<platform::RunningApplication> running = os.runningApplications();
+    auto premiere = std::find_if(running.begin(), running.end(), [&](const auto& application) {
+        return text::startsWith(application.bundleIdentifier.value_or(""), kPremierePrefix);
+    });
+    if (premiere == running.end()) return std::nullopt;
+    return *premiere;
+}

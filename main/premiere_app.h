@@ -1,0 +1,10 @@
+// Which running application is Premiere.
+#pragma once
+
+#include <optional>
+
+#include "platform/platform.h"
+
+// The first running application whose bundle identifier begins with
+// "com.adobe.PremierePro", in the platform's order; none when none runs.
+std::optional<platform::RunningApplication> findPremiere(platform::Platform& os);
