@@ -2,11 +2,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "capture/application_capture.h"
 #include "capture/command_line.h"
 #include "capture/output_file.h"
+#include "capture/recording_summary.h"
+#include "capture/recording_writer.h"
+#include "capture/stop_signals.h"
+#include "capture/window_recorder.h"
 #include "capture/world_writer.h"
 
 namespace capture {
@@ -50,25 +55,46 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
         if (!file) return fail(errFd, "cannot write \"" + *line.outPath + "\": " + error);
     }
 
-    const CaptureResult captured = captureApplication(*os, line.request);
-    if (captured.status == CaptureStatus::NotTrusted) {
+    // A recording also ends on Ctrl-C or SIGTERM, and still writes what it has.
+    std::optional<StopSignals> stop;
+    if (line.recordSeconds) stop.emplace();
+    std::string text;
+    std::vector<std::string> summary;
+    CaptureStatus status = CaptureStatus::Captured;
+    if (line.recordSeconds) {
+        const RecordResult recorded = recordApplication(*os, line.request, *line.recordSeconds,
+                                                        [&] { return stop->requested(); });
+        status = recorded.status;
+        if (status == CaptureStatus::Captured) {
+            const RecordedWorld written = recordedWorld(recorded.recording);
+            text = recordedWorldText(written);
+            summary = recordingSummary(recorded.recording, written);
+        }
+    } else {
+        const CaptureResult captured = captureApplication(*os, line.request);
+        status = captured.status;
+        if (status == CaptureStatus::Captured) {
+            text = worldText(captured.application);
+            summary.push_back(summaryLine(captured.summary));
+        }
+    }
+    if (status == CaptureStatus::NotTrusted) {
         return fail(errFd,
                     "no Accessibility permission: grant it to the app that started ax-capture "
                     "(System Settings > Privacy & Security > Accessibility) and run again");
     }
-    if (captured.status == CaptureStatus::NoApplication) {
+    if (status == CaptureStatus::NoApplication) {
         return fail(errFd, "no running application has a bundle identifier starting with \"" +
                                line.request.bundlePrefix + "\"");
     }
 
-    const std::string text = worldText(captured.application);
     if (file) {
         if (!file->commit(text, error))
             return fail(errFd, "cannot write \"" + *line.outPath + "\": " + error);
     } else if (!writeAll(outFd, text, error)) {
         return fail(errFd, "cannot write the world to standard output: " + error);
     }
-    say(errFd, summaryLine(captured.summary));
+    for (const std::string& summaryText : summary) say(errFd, summaryText);
     return kSuccess;
 }
 

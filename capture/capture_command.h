@@ -3,7 +3,9 @@
 // Exit statuses: 0 when the world was written; 2 for bad usage, a platform
 // that cannot be set up, no Accessibility permission, no matching
 // application, or an output that cannot be written. Each problem is one line
-// on the error descriptor; a successful capture adds one summary line there.
+// on the error descriptor; a successful capture adds one summary line there,
+// a recording its summary (recording_summary.h). While it records, SIGINT
+// and SIGTERM end the recording instead of the process.
 // With an output file nothing goes to the output descriptor.
 #pragma once
 

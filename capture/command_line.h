@@ -1,5 +1,5 @@
 // The command line of ax-capture:
-//   ax-capture [--bundle PREFIX] [--depth N] [--out FILE]
+//   ax-capture [--bundle PREFIX] [--depth N] [--out FILE] [--record SECONDS]
 #pragma once
 
 #include <optional>
@@ -10,12 +10,14 @@
 
 namespace capture {
 
-inline constexpr const char* kUsage = "ax-capture [--bundle PREFIX] [--depth N] [--out FILE]";
+inline constexpr const char* kUsage = "ax-capture [--bundle PREFIX] [--depth N] [--out FILE] [--record SECONDS]";
 inline constexpr int kDeepestDepth = 100;
+inline constexpr int kLongestRecording = 3600;  // seconds
 
 struct CommandLine {
     CaptureRequest request;
     std::optional<std::string> outPath;  // none: standard output
+    std::optional<int> recordSeconds;    // none: one capture, no recording
     bool help = false;
 };
 

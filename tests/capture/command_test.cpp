@@ -155,7 +155,7 @@ TEST_F(Command, AReaderThatWentAwayIsAFailedWrite) {
 TEST_F(Command, HelpGoesToStandardOutput) {
     ProcessResult result = run(kPremiere, {"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "usage: ax-capture [--bundle PREFIX] [--depth N] [--out FILE]\n");
+    EXPECT_EQ(result.out, "usage: ax-capture [--bundle PREFIX] [--depth N] [--out FILE] [--record SECONDS]\n");
     EXPECT_EQ(result.err, "");
 }
 

@@ -1,0 +1,222 @@
+#include "capture/recording_writer.h"
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "capture/json_layout.h"
+#include "capture/readable_ids.h"
+#include "capture/world_writer.h"
+
+namespace capture {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+// A walk's own ids, as world_writer gives them, to the ids in the file.
+using Names = std::map<std::string, std::string>;
+
+void collectDefinitions(const json& value, std::map<std::string, const json*>& out) {
+    if (value.is_array()) {
+        for (const json& item : value) collectDefinitions(item, out);
+    } else if (value.is_object()) {
+        if (auto id = value.find("id"); id != value.end() && id->is_string()) out[id->get<std::string>()] = &value;
+        for (const json& item : value) collectDefinitions(item, out);
+    }
+}
+
+// Gives every element of a later walk an id that no other element of the
+// file has: its walk's own where that is free, else numbered on from it
+// ("window:Rendering#2" for a second window of that title).
+class IdClaims {
+public:
+    explicit IdClaims(const json& world) {
+        std::map<std::string, const json*> defined;
+        collectDefinitions(world, defined);
+        for (const auto& entry : defined) taken_.insert(entry.first);
+    }
+
+    std::string claim(const std::string& wanted) {
+        if (taken_.insert(wanted).second) return wanted;
+        std::string base = wanted;
+        if (const std::size_t hash = base.rfind('#'); hash != std::string::npos && hash + 1 < base.size() &&
+                                                     allDigits(base.substr(hash + 1))) {
+            base.erase(hash);
+        }
+        for (std::size_t n = 2;; ++n) {
+            std::string id = base + "#" + std::to_string(n);
+            if (taken_.insert(id).second) return id;
+        }
+    }
+
+private:
+    static bool allDigits(const std::string& text) {
+        for (char c : text) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        }
+        return true;
+    }
+
+    std::set<std::string> taken_;
+};
+
+// Definitions and references take the file's ids; nothing else is an id.
+void rename(json& value, const Names& names) {
+    if (value.is_array()) {
+        for (json& item : value) rename(item, names);
+        return;
+    }
+    if (!value.is_object()) return;
+    for (auto& item : value.items()) {
+        json& member = item.value();
+        if ((item.key() == "id" || item.key() == "ref") && member.is_string()) {
+            if (auto name = names.find(member.get<std::string>()); name != names.end()) member = name->second;
+        } else {
+            rename(member, names);
+        }
+    }
+}
+
+// One walk of a window, written as world_writer writes a capture, with the
+// walk's own ids.
+struct Walked {
+    std::vector<std::string> ids;  // in table order: [0] the stand-in, [1] the window
+    json window;                   // its definition
+    json defs;                     // elements met only as values outside its tree
+    // Its children and those elements: two walks that agree here found the
+    // same tree below the window.
+    json tree;
+};
+
+std::optional<Walked> walkedTree(const CapturedApplication& tree) {
+    json local = worldJson(tree);
+    const json& standIn = local["apps"][0]["ui"];
+    auto windows = standIn.find("AXWindows");
+    if (tree.elements.size() < 2 || windows == standIn.end() || !windows->is_array() || windows->empty() ||
+        !windows->front().is_object() || !windows->front().contains("id")) {
+        return std::nullopt;
+    }
+    Walked walked;
+    walked.ids = readableIds(tree.elements);
+    walked.window = windows->front();
+    walked.defs = local.contains("defs") ? local["defs"] : json::array();
+    walked.tree = json::array({walked.window.contains("AXChildren") ? walked.window["AXChildren"] : json(nullptr),
+                               walked.defs});
+    return walked;
+}
+
+class Writer {
+public:
+    explicit Writer(const Recording& recording)
+        : recording_(recording), world_(worldJson(recording.initial)), claims_(world_),
+          windows_(recording.windows.size()) {
+        const std::vector<std::string> ids = readableIds(recording.initial.elements);
+        std::map<std::string, const json*> defined;
+        collectDefinitions(world_, defined);
+        for (std::size_t i = 0; i < windows_.size(); ++i) {
+            const std::optional<ElementIndex> initial = recording.windows[i].initial;
+            if (!initial) continue;
+            windows_[i].id = ids.at(*initial);
+            if (auto definition = defined.find(windows_[i].id); definition != defined.end()) {
+                windows_[i].current = *definition->second;
+                windows_[i].current.erase("id");
+            }
+        }
+    }
+
+    RecordedWorld write() {
+        json defs = world_.contains("defs") ? world_["defs"] : json::array();
+        json events = json::array();
+        for (const WindowEvent& event : recording_.events) {
+            json effects = effectsOf(event, defs);
+            if (effects.empty()) continue;
+            // Milliseconds: finer than any poll, and short to read.
+            const double at = std::round(event.at * 1000) / 1000;
+            if (!events.empty() && events.back()["at"].get<double>() == at) {
+                for (json& effect : effects) events.back()["do"].push_back(std::move(effect));
+            } else {
+                events.push_back({{"at", at}, {"do", std::move(effects)}});
+            }
+        }
+        if (!defs.empty()) world_["defs"] = std::move(defs);
+        if (!events.empty()) world_["events"] = std::move(events);
+        RecordedWorld written;
+        written.world = std::move(world_);
+        for (const WindowState& window : windows_) written.windowIds.push_back(window.id);
+        return written;
+    }
+
+private:
+    struct WindowState {
+        std::string id;
+        json current = json::object();  // its attributes as a replay has them now
+        json lastTree;                  // of its last walk, with that walk's ids
+        Names lastNames;
+    };
+
+    json effectsOf(const WindowEvent& event, json& defs) {
+        WindowState& window = windows_.at(event.window);
+        json effects = json::array();
+        if (event.change == WindowChange::Closed) {
+            effects.push_back({{"close", window.id}});
+            return effects;
+        }
+        std::optional<Walked> walked = walkedTree(event.tree);
+        if (!walked) return effects;
+        const bool opening = event.change != WindowChange::Changed;
+        Names names;
+        if (!opening && !window.lastTree.is_null() && walked->tree == window.lastTree) {
+            names = window.lastNames;  // the same tree: the elements already written stand
+        } else {
+            for (std::size_t i = 1; i < walked->ids.size(); ++i) {
+                if (i == 1 && !opening) continue;
+                names[walked->ids[i]] = claims_.claim(walked->ids[i]);
+            }
+            for (json definition : walked->defs) {
+                rename(definition, names);
+                defs.push_back(std::move(definition));
+            }
+        }
+        if (opening) window.id = names.at(walked->ids[1]);
+        names[walked->ids[1]] = window.id;
+        json definition = walked->window;
+        rename(definition, names);
+
+        if (opening) {
+            defs.push_back(definition);
+            json open = {{"open", window.id}};
+            if (event.change == WindowChange::OpenedInFront) open["first"] = true;
+            effects.push_back(std::move(open));
+        }
+        definition.erase("id");
+        if (!opening) {
+            for (const auto& item : definition.items()) {
+                auto now = window.current.find(item.key());
+                if (now == window.current.end() || *now != item.value())
+                    effects.push_back({{"set", window.id}, {"attr", item.key()}, {"value", item.value()}});
+            }
+            for (const auto& item : window.current.items()) {
+                if (!definition.contains(item.key())) effects.push_back({{"unset", window.id}, {"attr", item.key()}});
+            }
+        }
+        window.current = std::move(definition);
+        window.lastTree = std::move(walked->tree);
+        window.lastNames = std::move(names);
+        return effects;
+    }
+
+    const Recording& recording_;
+    json world_;
+    IdClaims claims_;
+    std::vector<WindowState> windows_;
+};
+
+}  // namespace
+
+RecordedWorld recordedWorld(const Recording& recording) { return Writer(recording).write(); }
+
+std::string recordedWorldText(const RecordedWorld& recorded) { return layOut(recorded.world) + "\n"; }
+
+}  // namespace capture
