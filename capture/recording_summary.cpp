@@ -32,6 +32,10 @@ const CapturedElement* firstSight(const Recording& recording, std::size_t window
     return nullptr;
 }
 
+std::string count(std::uint64_t n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 // Quoted as JSON, so that any title stays on its line.
 std::string quoted(const std::string& value) {
     return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -51,9 +55,9 @@ std::string ending(const Recording& recording) {
 
 std::vector<std::string> recordingSummary(const Recording& recording, const RecordedWorld& written) {
     std::vector<std::string> lines;
-    lines.push_back(std::to_string(recording.elements) + " elements, " + std::to_string(recording.requests) +
-                    " requests, " + seconds(recording.seconds) + "; " + std::to_string(recording.polls) +
-                    " polls, " + std::to_string(recording.windows.size()) + " windows; " + ending(recording));
+    lines.push_back(count(recording.elements, "element") + ", " + count(recording.requests, "request") + ", " +
+                    seconds(recording.seconds) + "; " + count(recording.polls, "poll") + ", " +
+                    count(recording.windows.size(), "window") + "; " + ending(recording));
     for (std::size_t i = 0; i < recording.windows.size(); ++i) {
         const RecordedWindow& window = recording.windows[i];
         const CapturedElement* seen = firstSight(recording, i);
