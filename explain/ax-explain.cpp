@@ -1,0 +1,50 @@
+// ax-explain: prints, for a person, what sync-helper would make of a world
+// file (hand-written, captured or recorded), computed by sync-helper's own
+// functions on the simulated desktop. It only reads: no press, no key, no
+// activation.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "command_line.h"
+#include "explain_world.h"
+#include "platform/sim/sim_desktop.h"
+#include "world_source.h"
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string error;
+    std::optional<explain::Arguments> arguments =
+        explain::parseArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error);
+    if (!arguments) {
+        std::fprintf(stderr, "ax-explain: %s (%s)\n", error.c_str(), explain::kUsage.data());
+        return 2;
+    }
+    if (arguments->help) {
+        std::printf("%s\n", explain::kUsage.data());
+        return 0;
+    }
+
+    explain::LoadedWorld world;
+    try {
+        world = explain::worldFromFile(arguments->world);
+    } catch (const platform::sim::WorldError& e) {
+        // The loader's own line, as sync-helper writes it.
+        std::fprintf(stderr, "ax-explain: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ax-explain: %s: %s\n",
+                     platform::sim::printablePath(arguments->world).c_str(), e.what());
+        return 2;
+    }
+
+    const std::string report =
+        explain::explainWorld(world, platform::sim::printablePath(arguments->world),
+                              arguments->sequence)
+            .text();
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

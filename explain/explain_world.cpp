@@ -1,0 +1,32 @@
+#include "explain_world.h"
+
+#include "menu_report.h"
+#include "premiere_run.h"
+#include "run.h"
+#include "timeline.h"
+
+namespace explain {
+
+Explanation explainWorld(LoadedWorld& world, const std::string& shownName,
+                         const std::optional<std::string>& sequence) {
+    Explanation out;
+    out.line("World: " + shownName);
+    Run run(*world.desktop, {});
+    std::optional<platform::RunningApplication> premiere = attachToPremiere(run, sequence);
+    if (!premiere) {
+        out.line("No running application's bundle identifier begins with "
+                 "com.adobe.PremierePro: sync-helper would end with \"premiere\".");
+        out.warn("No Premiere in this world: sync-helper would end with \"premiere\".");
+        return out;
+    }
+    out.line("Premiere: " + premiere->bundleIdentifier.value_or("") + ", pid " +
+             std::to_string(premiere->processIdentifier));
+    out.line(sequence ? "Sequence: " + inQuotes(*sequence) : "Sequence: none named");
+    out.blank();
+    explainMenus(run, out);
+    takeStock(run);
+    explainTimeline(run, *world.desktop, world.moments, out);
+    return out;
+}
+
+}  // namespace explain

@@ -1,0 +1,34 @@
+// The report ax-explain prints: indented lines, then the warnings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace explain {
+
+class Explanation {
+public:
+    void line(std::string text, int indent = 0);
+    void blank();
+    // Each warning is kept once, in the order first given.
+    void warn(std::string text);
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+    // The lines, then a Warnings section, each line ending in a line feed.
+    std::string text() const;
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<std::string> warnings_;
+};
+
+// Microseconds as seconds for people: "4.0 s", "1.25 s".
+std::string secondsText(std::uint64_t micros);
+
+// A text quoted for a report line, shortened past `limit` characters.
+std::string inQuotes(const std::string& text, std::size_t limit = 80);
+
+}  // namespace explain

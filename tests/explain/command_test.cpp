@@ -1,0 +1,122 @@
+// ax-explain as a program: its exit statuses and one-line messages, and
+// that explaining a world never acts on it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "explain/explain_support.h"
+#include "helper/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace explaintest;
+
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class Command : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/explain-command-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return dir / name;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Command, ExplainsAWorldOnStandardOutput) {
+    ProcessResult result =
+        runProcess({AX_EXPLAIN_PATH, (fs::path(WORLDS_DIR) / "languages/english.json").string(),
+                    "Sequence 01"},
+                   {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind("World: ", 0), 0u);
+    EXPECT_NE(result.out.find("Focus for \"Sequence 01\": Window \u2192 Timelines \u2192 Sequence 01"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("\nWarnings"), std::string::npos);
+}
+
+struct BadWorld {
+    std::string name;
+    std::string text;  // none written when empty: the file is missing
+};
+
+void PrintTo(const BadWorld& c, std::ostream* os) { *os << c.name; }
+
+class BadWorlds : public Command, public testing::WithParamInterface<BadWorld> {};
+
+// The loader's own line, as sync-helper writes it for the same file.
+TEST_P(BadWorlds, GetTheLoadersLineAndStatus2) {
+    const fs::path file = dir / "world.json";
+    if (!GetParam().text.empty()) write("world.json", GetParam().text);
+    ProcessResult explained = runProcess({AX_EXPLAIN_PATH, file.string()}, {});
+    ProcessResult helper = runProcess({SYNC_HELPER_PATH}, {"SIM_WORLD=" + file.string()});
+    EXPECT_EQ(explained.status, 2);
+    EXPECT_EQ(explained.out, "");
+    EXPECT_EQ(lineCount(explained.err), 1u) << explained.err;
+    ASSERT_EQ(explained.err.rfind("ax-explain: ", 0), 0u) << explained.err;
+    ASSERT_EQ(helper.err.rfind("sync-helper: ", 0), 0u) << helper.err;
+    EXPECT_EQ(explained.err.substr(12), helper.err.substr(13));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadWorlds,
+    testing::Values(BadWorld{"Missing", ""}, BadWorld{"NotJson", "{\"apps\": ["},
+                    BadWorld{"WrongShape", R"({"apps": 3})"},
+                    BadWorld{"UnknownId", R"({"events": [{"at": 1, "do": [{"open": "nowhere"}]}]})"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Command, BadUsageGetsOneLineAndStatus2) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{AX_EXPLAIN_PATH},
+          std::vector<std::string>{AX_EXPLAIN_PATH, "a.json", "Sequence 01", "more"}}) {
+        ProcessResult result = runProcess(args, {});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(lineCount(result.err), 1u) << result.err;
+        EXPECT_NE(result.err.find("usage: ax-explain WORLD [SEQUENCE]"), std::string::npos);
+    }
+    ProcessResult help = runProcess({AX_EXPLAIN_PATH, "--help"}, {});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, "usage: ax-explain WORLD [SEQUENCE]\n");
+}
+
+// Reading only: whatever the world would do on a press or a key, explaining
+// it presses nothing, posts no key, brings nothing forward and sets nothing.
+TEST(ReadOnly, NoActionKeyActivationOrSetInTheTrace) {
+    World world;
+    world.menus = kEdit + ", " + menu("Clip", item("Synchronize...", R"("id": "sync",
+        "actions": {"AXPress": {"do": [{"open": "syncDialog"}]}})")) + ", " +
+        menu("Window", timelines("Timelines", {"Sequence 01"}));
+    world.defs = dialog("", kAudioRadio + ", " + kOkButton) +
+                 window("alert", R"("AXRole": "AXWindow", "AXSubrole": "AXDialog", "AXChildren": [
+                     {"AXRole": "AXStaticText", "AXValue": "Synchronization failed."},
+                     {"AXRole": "AXButton", "AXTitle": "OK"}])");
+    world.events = shown("syncDialog", 1, 2) + ", " + shown("alert", 2.5, 30);
+    explain::LoadedWorld loaded = explain::worldFromText(world.text());
+    explain::Explanation explanation = explain::explainWorld(loaded, "test", "Sequence 01");
+    ASSERT_TRUE(Report::contains(explanation.lines(), "reports \"failed\""));
+
+    std::vector<std::string> ops;
+    for (const nlohmann::json& line : loaded.desktop->trace()) ops.push_back(line.value("op", ""));
+    for (const char* acting : {"action", "key", "activate", "set", "trust", "timeout"})
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), acting), 0) << acting;
+    EXPECT_EQ(loaded.desktop->counters().actions, 0u);
+}
+
+}  // namespace
