@@ -38,7 +38,7 @@ bool blocking(Run& run, const Element& window);
 
 // The window taken as the Synchronize dialog and how.
 struct DialogChoice {
-    Element window;  // null when none
+    Element window;        // null when none
     bool byTitle = false;  // else as the first new window
 };
 
