@@ -11,6 +11,7 @@
 #include "platform/guarded.h"
 #include "platform/sim/sim_effects.h"
 #include "platform/sim/sim_handles.h"
+#include "platform/sim/world_file.h"
 #include "platform/sim/world_loader.h"
 
 namespace platform::sim {
@@ -121,14 +122,8 @@ std::string printablePath(std::string_view path) {
 
 std::unique_ptr<SimDesktop> SimDesktop::fromFile(const std::string& path) {
     const std::string shown = printablePath(path);
-    if (std::filesystem::is_directory(path)) throw WorldError(shown + ": is a directory, not a world file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw WorldError(shown + ": cannot read the world file: " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw WorldError(shown + ": cannot read the world file");
     try {
-        return fromJsonText(text.str());
+        return fromJsonText(readWorldFile(path));
     } catch (const WorldError& e) {
         throw WorldError(shown + ": " + e.what());
     }
