@@ -9,8 +9,10 @@
 
 #include "capture/capture_command.h"
 #include "platform/backend.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+    platform::openClosedStandardStreams();
     // A reader that went away is reported as a failed write, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

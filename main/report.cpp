@@ -1,11 +1,10 @@
 #include "report.h"
 
-#include <cerrno>
 #include <cmath>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/write_fully.h"
 
 void log(Run& run, std::string line) {
     run.steps.push_back(std::move(line));
@@ -26,21 +25,7 @@ std::string resultLine(const Run& run, const Outcome& outcome) {
     return result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-namespace {
-
-void writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // nobody is reading; the result is lost, not the run
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-}
-
-}  // namespace
-
 void writeResultLine(int fd, const std::string& line) {
-    writeAll(fd, line.data(), line.size());
-    writeAll(fd, "\n", 1);
+    // A failed write means nobody is reading: the result is lost, not the run.
+    if (platform::writeFully(fd, line.data(), line.size()) == 0) platform::writeFully(fd, "\n", 1);
 }

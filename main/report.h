@@ -23,6 +23,7 @@ Outcome finish(bool ok, std::string error, std::string message = "");
 // in any text is replaced, so the line is always valid JSON.
 std::string resultLine(const Run& run, const Outcome& outcome);
 
-// Writes the line and then a line feed to a file descriptor. Failed writes
-// (a closed standard output, a broken pipe) are ignored.
+// Writes the line and then a line feed to a file descriptor, waiting while a
+// non-blocking one is full. Failed writes (a closed standard output, a
+// broken pipe) are ignored.
 void writeResultLine(int fd, const std::string& line);

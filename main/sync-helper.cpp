@@ -2,7 +2,6 @@
 // accessibility interface and prints one JSON line saying what happened.
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,11 +9,14 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/standard_streams.h"
+#include "platform/write_fully.h"
 #include "report.h"
 #include "run.h"
 #include "workflow.h"
 
 int main(int argc, char** argv) {
+    platform::openClosedStandardStreams();
     // A reader that went away must not end the run by a signal: the status stays 0.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
     if (!os) {
         // The platform itself could not be set up (a bad simulated world):
         // a fault of the stand-in, not a state of Premiere.
-        std::fprintf(stderr, "sync-helper: %s\n", error.c_str());
+        const std::string line = "sync-helper: " + error + "\n";
+        platform::writeFully(STDERR_FILENO, line.data(), line.size());
         return 2;
     }
 
