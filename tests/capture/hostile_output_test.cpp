@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>  // makedev
+#endif
 #include <unistd.h>
 
 #include <algorithm>

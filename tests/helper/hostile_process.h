@@ -61,6 +61,14 @@ inline constexpr int kCannotWatch = 121;
 
 namespace detail {
 
+// A pipe whose ends are not inherited by the children the test starts.
+inline bool privatePipe(int fds[2]) {
+    if (::pipe(fds) != 0) return false;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
 inline std::string readAll(int fd) {
     std::string text;
     char buffer[65536];
@@ -128,8 +136,6 @@ public:
             if (f) std::fclose(f);
     }
 
-    pid_t pid() const { return pid_; }
-
     // True once the child sleeps in poll(2), as a writer waiting for a full
     // pipe does; false when it exited first, the deadline passed, or the
     // system does not show it.
@@ -160,6 +166,7 @@ public:
     // Waits for the child to exit, killing it once the deadline has passed.
     Ended wait(std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
         Ended ended;
+        if (pid_ <= 0) return ended;  // never started
         const auto end = std::chrono::steady_clock::now() + deadline;
         bool traced = false;
         for (;;) {
@@ -219,10 +226,6 @@ private:
     bool reaped_ = false;
 };
 
-inline Ended run(const Child& child, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-    return Process(child).wait(deadline);
-}
-
 // A pipe already full, whose write end does not block: the program's first
 // write to it fails with EAGAIN until the test reads.
 struct FullPipe {
@@ -231,7 +234,7 @@ struct FullPipe {
 
     FullPipe() {
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        if (!detail::privatePipe(fds)) return;
         read = fds[0];
         write = fds[1];
         ::fcntl(write, F_SETFL, ::fcntl(write, F_GETFL) | O_NONBLOCK);
@@ -278,7 +281,7 @@ class EndlessPipe {
 public:
     EndlessPipe() {
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        if (!detail::privatePipe(fds)) return;
         read_ = fds[0];
         writer_ = std::thread([fd = fds[1]] {
             // The write that finds no reader fails with EPIPE; its signal
