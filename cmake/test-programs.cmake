@@ -1,0 +1,45 @@
+# What every test program is built with: GoogleTest, the tests' folder, the
+# paths of the programs and worlds the tests run, and one precompiled header of
+# GoogleTest and nlohmann/json that all test programs share. Sharing it needs
+# the same flags and definitions everywhere, so every test program gets every
+# path, whether it runs that program or not.
+include(GoogleTest)
+
+add_library(test_support INTERFACE)
+target_link_libraries(test_support INTERFACE GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json)
+target_include_directories(test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+# In the Check build, the tests' own code (large expanded assertions and JSON
+# literals) is where optimising costs the most compile time and gains nothing:
+# -Og, which keeps the build type's inlining of small functions. Not -O0: the
+# worlds the tests parse at start-up would then make every test's process slow
+# under the sanitizers.
+target_compile_options(test_support INTERFACE $<$<CONFIG:Check>:-Og>)
+target_compile_definitions(test_support INTERFACE
+  SYNC_HELPER_PATH="$<TARGET_FILE:sync-helper>"
+  LAUNCHER_PATH="$<TARGET_FILE:launcher>"
+  WORLDS_DIR="${PROJECT_SOURCE_DIR}/worlds"
+  $<$<TARGET_EXISTS:sync-helper-macos-sim>:SYNC_HELPER_MACOS_SIM_PATH="$<TARGET_FILE:sync-helper-macos-sim>">
+  $<$<TARGET_EXISTS:ax-capture>:AX_CAPTURE_PATH="$<TARGET_FILE:ax-capture>">
+  $<$<TARGET_EXISTS:ax-capture-macos-sim>:AX_CAPTURE_MACOS_SIM_PATH="$<TARGET_FILE:ax-capture-macos-sim>">
+  $<$<TARGET_EXISTS:ax-explain>:AX_EXPLAIN_PATH="$<TARGET_FILE:ax-explain>">)
+
+# The precompiled header lives in a target of its own, which every test
+# program reuses.
+set(_velloran_pch_source ${CMAKE_BINARY_DIR}/test_pch.cpp)
+if(NOT EXISTS ${_velloran_pch_source})
+  file(WRITE ${_velloran_pch_source} "// Only carries the tests' precompiled header.\n")
+endif()
+add_library(test_pch OBJECT ${_velloran_pch_source})
+target_link_libraries(test_pch PRIVATE test_support)
+target_precompile_headers(test_pch PRIVATE
+  <gtest/gtest.h> <nlohmann/json.hpp>
+  <algorithm> <filesystem> <fstream> <functional> <memory> <optional>
+  <sstream> <string> <string_view> <utility> <vector>)
+
+# Makes NAME, an executable of test sources, a test program: its tests are
+# listed at build time and each one runs on its own under ctest.
+function(velloran_test_target name)
+  target_link_libraries(${name} PRIVATE test_support)
+  target_precompile_headers(${name} REUSE_FROM test_pch)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
