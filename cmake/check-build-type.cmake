@@ -4,7 +4,12 @@
 # tables only (-g1), which is what sanitizer reports need. The test programs'
 # own code at -Og (cmake/test-programs.cmake). NDEBUG as in release builds, so
 # the tests run the code people build.
-set(CMAKE_CXX_FLAGS_CHECK "-O1 -finline-small-functions -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_CHECK "-O1 -g1 -DNDEBUG")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Clang inlines small functions at -O1 already and warns about the option.
+  string(APPEND CMAKE_CXX_FLAGS_CHECK " -finline-small-functions")
+endif()
+set(CMAKE_OBJCXX_FLAGS_CHECK "-O1 -g1 -DNDEBUG")
 
 # In the Check build, the libraries whose sources mostly include nlohmann/json
 # share one precompiled header of it. Other builds (people's own, the fuzz
