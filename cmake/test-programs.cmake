@@ -38,8 +38,19 @@ target_precompile_headers(test_pch PRIVATE
 
 # Makes NAME, an executable of test sources, a test program: its tests are
 # listed at build time and each one runs on its own under ctest.
+#
+# In the Check build the sources of a test program are also compiled in
+# batches (a unity build): most of a test file's compile time goes to
+# instantiating the same GoogleTest and nlohmann/json templates, which a batch
+# does once. So the test files of one program must not define the same name,
+# even in an anonymous namespace. VELLORAN_TEST_BATCH sets how many files
+# make a batch (0: the whole program in one).
+set(VELLORAN_TEST_BATCH 8 CACHE STRING "Test sources per unity batch in the Check build")
 function(velloran_test_target name)
   target_link_libraries(${name} PRIVATE test_support)
   target_precompile_headers(${name} REUSE_FROM test_pch)
+  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELLORAN_TEST_BATCH})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -21,8 +21,6 @@ std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-const std::string kPremiere = premiereWorld(R"("AXTitle": "Adobe Premiere Pro 2025",
-    "AXWindows": [{"AXRole": "AXWindow", "AXTitle": "Project"}])");
 
 class Command : public testing::Test {
 protected:
@@ -85,19 +83,19 @@ TEST_P(Refused, WithStatus2AndOneLineNamingTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refused,
     testing::Values(
-        Refusal{"UnknownArgument", kPremiere, {"--deep", "3"}, "unknown argument \"--deep\"; usage: ax-capture"},
-        Refusal{"MissingValue", kPremiere, {"--depth"}, "--depth needs a value"},
-        Refusal{"DepthNotANumber", kPremiere, {"--depth", "3x"}, "--depth needs a whole number from 1 to 100, not \"3x\""},
-        Refusal{"DepthZero", kPremiere, {"--depth", "0"}, "--depth needs a whole number"},
-        Refusal{"OptionTwice", kPremiere, {"--out", "DIR/a.json", "--out", "DIR/b.json"}, "--out given twice"},
-        Refusal{"EmptyPrefix", kPremiere, {"--bundle", ""}, "--bundle needs a non-empty prefix"},
+        Refusal{"UnknownArgument", kPremiereWithProject, {"--deep", "3"}, "unknown argument \"--deep\"; usage: ax-capture"},
+        Refusal{"MissingValue", kPremiereWithProject, {"--depth"}, "--depth needs a value"},
+        Refusal{"DepthNotANumber", kPremiereWithProject, {"--depth", "3x"}, "--depth needs a whole number from 1 to 100, not \"3x\""},
+        Refusal{"DepthZero", kPremiereWithProject, {"--depth", "0"}, "--depth needs a whole number"},
+        Refusal{"OptionTwice", kPremiereWithProject, {"--out", "DIR/a.json", "--out", "DIR/b.json"}, "--out given twice"},
+        Refusal{"EmptyPrefix", kPremiereWithProject, {"--bundle", ""}, "--bundle needs a non-empty prefix"},
         Refusal{"NoPermission", R"({"clock": "virtual", "trusted": false, "apps": [{"bundle": "com.adobe.PremierePro.25", "pid": 4242}]})",
                 {"--out", "DIR/existing.json"}, "no Accessibility permission"},
         Refusal{"NoApplication", R"({"clock": "virtual", "apps": [{"bundle": "com.apple.finder", "pid": 301}]})",
                 {"--out", "DIR/existing.json"}, "no running application has a bundle identifier starting with \"com.adobe.PremierePro\""},
-        Refusal{"OtherPrefix", kPremiere, {"--bundle", "com.apple.", "--out", "DIR/existing.json"}, "starting with \"com.apple.\""},
-        Refusal{"MissingDirectory", kPremiere, {"--out", "DIR/missing/world.json"}, "cannot write"},
-        Refusal{"OutputIsADirectory", kPremiere, {"--out", "DIR/"}, "cannot write"},
+        Refusal{"OtherPrefix", kPremiereWithProject, {"--bundle", "com.apple.", "--out", "DIR/existing.json"}, "starting with \"com.apple.\""},
+        Refusal{"MissingDirectory", kPremiereWithProject, {"--out", "DIR/missing/world.json"}, "cannot write"},
+        Refusal{"OutputIsADirectory", kPremiereWithProject, {"--out", "DIR/"}, "cannot write"},
         Refusal{"BadWorld", R"({"apps": 3})", {}, "$.apps: expected an array"}),
     [](const auto& info) { return info.param.name; });
 
@@ -108,7 +106,7 @@ TEST_F(Command, WithoutPermissionItAsksWithThePrompt) {
 
 TEST_F(Command, WritesTheFileInPlaceAndASummaryLine) {
     std::ofstream(dir / "premiere.json") << "an older capture";
-    ProcessResult result = run(kPremiere, {"--out", (dir / "premiere.json").string()});
+    ProcessResult result = run(kPremiereWithProject, {"--out", (dir / "premiere.json").string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "ax-capture: 2 elements, 25 requests, 0.0 s\n");
@@ -121,9 +119,9 @@ TEST_F(Command, WritesTheFileInPlaceAndASummaryLine) {
 }
 
 TEST_F(Command, WithoutOutputFileWritesTheWorldOnStandardOutput) {
-    ProcessResult toStdout = run(kPremiere, {"--depth", "3", "--bundle", "com.adobe."});
+    ProcessResult toStdout = run(kPremiereWithProject, {"--depth", "3", "--bundle", "com.adobe."});
     ASSERT_EQ(toStdout.status, 0) << toStdout.err;
-    ProcessResult toFile = run(kPremiere, {"--out", (dir / "out.json").string()});
+    ProcessResult toFile = run(kPremiereWithProject, {"--out", (dir / "out.json").string()});
     EXPECT_EQ(toStdout.out, slurp(dir / "out.json"));
     EXPECT_EQ(lineCount(toStdout.err), 1u);
 }
@@ -133,7 +131,7 @@ TEST_F(Command, AReaderThatWentAwayIsAFailedWrite) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     close(fds[0]);
-    std::ofstream(dir / "world.json") << kPremiere;
+    std::ofstream(dir / "world.json") << kPremiereWithProject;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], 1);
@@ -153,7 +151,7 @@ TEST_F(Command, AReaderThatWentAwayIsAFailedWrite) {
 }
 
 TEST_F(Command, HelpGoesToStandardOutput) {
-    ProcessResult result = run(kPremiere, {"--help"});
+    ProcessResult result = run(kPremiereWithProject, {"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "usage: ax-capture [--bundle PREFIX] [--depth N] [--out FILE] [--record SECONDS]\n");
     EXPECT_EQ(result.err, "");

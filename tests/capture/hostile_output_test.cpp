@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "helper/hostile_process.h"
+#include "helper/hostile_environments.h"
 #include "helper/process.h"
 #include "helper/sim_run.h"
 #include "world_files.h"
@@ -30,10 +30,8 @@ namespace fs = std::filesystem;
 using capturetest::slurp;
 using hostile::Stream;
 
-const std::string kPremiere = premiereWorld(R"("AXTitle": "Adobe Premiere Pro 2025",
-    "AXWindows": [{"AXRole": "AXWindow", "AXTitle": "Project"}])");
 
-// The capture of kPremiere, as ax-capture writes it.
+// The capture of kPremiereWithProject, as ax-capture writes it.
 void expectTheWorld(const std::string& text) {
     const auto world = nlohmann::json::parse(text, nullptr, false);
     ASSERT_FALSE(world.is_discarded()) << text;
@@ -52,7 +50,7 @@ protected:
         char pattern[] = "/tmp/capture-hostile-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        std::ofstream(dir / "world.json") << kPremiere;
+        std::ofstream(dir / "world.json") << kPremiereWithProject;
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -175,30 +173,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputTarget, testing::ValuesIn(kTargets),
 
 // Standard descriptors and world files.
 
-enum class World { Small, EndlessNuls, EndlessText };
+using hostile::Environment;
+using hostile::World;
 
-struct Environment {
-    std::string name;
-    World world;
-    std::array<Stream, 3> stdio;
-    int status;
-    std::vector<std::string> mentioned;  // in the one line on standard error, when status is 2
-};
-
-void PrintTo(const Environment& e, std::ostream* os) { *os << e.name; }
-
-const Stream N = Stream::DevNull, C = Stream::Captured, X = Stream::Closed, F = Stream::FullPipe;
-
-const Environment kEnvironments[] = {
-    {"EndlessNulBytes", World::EndlessNuls, {N, C, C}, 2, {"/dev/zero: ", "a NUL byte at offset 0"}},
-    {"EndlessText", World::EndlessText, {Stream::Endless, C, C}, 2, {"/dev/stdin: ", "64 MiB"}},
-    {"StandardInputClosed", World::Small, {X, C, C}, 0, {}},
-    {"StandardOutputClosed", World::Small, {N, X, C}, 0, {}},
-    {"StandardErrorClosed", World::Small, {N, C, X}, 0, {}},
-    {"AllThreeClosed", World::Small, {X, X, X}, 0, {}},
-    {"StandardOutputAFullNonBlockingPipe", World::Small, {N, F, C}, 0, {}},
-    {"StandardErrorAFullNonBlockingPipe", World::Small, {N, C, F}, 0, {}},
-};
+// The shared rows, and a full standard error, where ax-capture writes its
+// count of what it captured.
+std::vector<Environment> environments() {
+    std::vector<Environment> rows = hostile::sharedEnvironments();
+    rows.push_back({"StandardErrorAFullNonBlockingPipe", World::Small,
+                    {Stream::DevNull, Stream::Captured, Stream::FullPipe}, 0, {}});
+    return rows;
+}
 
 std::vector<std::pair<std::string, std::string>> programs() {
     std::vector<std::pair<std::string, std::string>> list = {{"AxCapture", AX_CAPTURE_PATH}};
@@ -214,19 +199,12 @@ class HostileEnvironment
 
 TEST_P(HostileEnvironment, CapturesWhereItWasAskedToOrSaysWhyNot) {
     const auto& [program, e] = GetParam();
-    const std::string world = e.world == World::EndlessNuls   ? "/dev/zero"
-                              : e.world == World::EndlessText ? "/dev/stdin"
-                                                              : (dir / "world.json").string();
-    const std::string trace = (dir / "trace").string();
+    const fs::path trace = dir / "trace";
+    const std::string world = hostile::worldPath(e.world, dir / "world.json");
     const hostile::Observed seen =
-        hostile::runWith({program.second}, {"SIM_WORLD=" + world, "SIM_TRACE=" + trace}, e.stdio);
+        hostile::runWith({program.second}, {"SIM_WORLD=" + world, "SIM_TRACE=" + trace.string()}, e.stdio);
     if (seen.ended.status == hostile::kCannotWatch) GTEST_SKIP() << "this system does not let tests trace";
-    ASSERT_FALSE(seen.ended.timedOut);
-    EXPECT_EQ(seen.ended.status, e.status);
-    // A world file read without end would hold gigabytes by now.
-    if (e.world == World::EndlessNuls || e.world == World::EndlessText) {
-        EXPECT_LT(seen.ended.peakKiB, 512 * 1024);
-    }
+    hostile::expectEndedCleanly(seen, e, trace);
 
     if (const auto& out = seen.text[1]) {
         if (e.status == 0) {
@@ -242,18 +220,10 @@ TEST_P(HostileEnvironment, CapturesWhereItWasAskedToOrSaysWhyNot) {
             for (const std::string& part : e.mentioned) expectOneLine(*err, part);
         }
     }
-    // The trace holds trace lines only: never the capture or a message.
-    std::ifstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        const auto parsed = nlohmann::json::parse(line, nullptr, false);
-        EXPECT_TRUE(parsed.is_object() && parsed.contains("op")) << line;
-    }
-    if (std::find(e.stdio.begin(), e.stdio.end(), X) != e.stdio.end())
-        hostile::expectClosedOnesBecameDevNull(seen, e.stdio);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileEnvironment,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(kEnvironments)),
+                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(environments())),
                          [](const auto& info) {
                              return std::get<0>(info.param).first + "_" + std::get<1>(info.param).name;
                          });

@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using capturetest::slurp;
-using nlohmann::json;
 
 class RecordingCommand : public testing::Test {
 protected:
@@ -35,10 +34,10 @@ protected:
         return runProcess(args, {"SIM_WORLD=" + (dir / "world.json").string(),
                                  "SIM_TRACE=" + (dir / trace).string()});
     }
-    std::vector<json> trace(const std::string& name) {
-        std::vector<json> lines;
+    std::vector<nlohmann::json> trace(const std::string& name) {
+        std::vector<nlohmann::json> lines;
         std::ifstream in(dir / name);
-        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
         return lines;
     }
 
@@ -107,8 +106,9 @@ TEST_P(RecordingOnlyReads, AndWritesTheSameOverBothBackends) {
 // English Premiere while a person synchronizes by hand: the dialog at 1 s,
 // OK at 2.5 s, the progress window until 5.5 s.
 std::string synchronizingByHand() {
-    json world = json::parse(capturetest::onVirtualClock(fs::path(WORLDS_DIR) / "languages/english.json"));
-    world["events"] = json::parse(R"([
+    nlohmann::json world =
+        nlohmann::json::parse(capturetest::onVirtualClock(fs::path(WORLDS_DIR) / "languages/english.json"));
+    world["events"] = nlohmann::json::parse(R"([
         {"at": 1.0, "do": [{"open": "syncDialog", "first": true}]},
         {"at": 2.5, "do": [{"close": "syncDialog"}, {"open": "progress"}, {"after": 3, "do": [{"close": "progress"}]}]}])");
     return world.dump();

@@ -16,7 +16,6 @@
 namespace {
 
 using namespace capturetest;
-using nlohmann::json;
 using platform::sim::SimDesktop;
 
 constexpr double kPoll = 0.1;
@@ -28,7 +27,7 @@ std::vector<std::string> windowsShown(SimDesktop& sim) {
         const platform::AttributeResult read = sim.copyAttributeValue(element, attribute);
         if (read.code != 0) return "error " + std::to_string(read.code);
         if (!read.value) return "none";
-        if (const auto* text = std::get_if<std::string>(&*read.value)) return json(*text).dump();
+        if (const auto* text = std::get_if<std::string>(&*read.value)) return nlohmann::json(*text).dump();
         if (const auto* flag = std::get_if<bool>(&*read.value)) return *flag ? "true" : "false";
         if (const auto* list = std::get_if<std::vector<platform::Element>>(&*read.value))
             return std::to_string(list->size()) + " items";
@@ -56,7 +55,7 @@ std::vector<Interval> openIntervals(const SimDesktop& sim) {
     constexpr double kNever = std::numeric_limits<double>::infinity();
     std::vector<Interval> intervals;
     std::map<std::string, std::size_t> open;
-    for (const json& line : sim.trace()) {
+    for (const nlohmann::json& line : sim.trace()) {
         const std::string op = line.value("op", "");
         if (op != "open" && op != "close") continue;
         const std::string window = line.at("window");
@@ -199,8 +198,8 @@ TEST(RecordedTimeline, ASecondWindowOfTheSameTitleGetsAnIdOfItsOwn) {
     EXPECT_EQ(recorded.written.windowIds,
               (std::vector<std::string>{"window:Project", "window:Synchronizing Clips",
                                         "window:Synchronizing Clips#2"}));
-    const json events = json::parse(recorded.text).at("events");
-    EXPECT_EQ(events, json::parse(R"([
+    const nlohmann::json events = nlohmann::json::parse(recorded.text).at("events");
+    EXPECT_EQ(events, nlohmann::json::parse(R"([
         {"at": 1.0, "do": [{"open": "window:Synchronizing Clips"}]},
         {"at": 1.5, "do": [{"close": "window:Synchronizing Clips"}]},
         {"at": 2.0, "do": [{"open": "window:Synchronizing Clips#2"}]}])"));

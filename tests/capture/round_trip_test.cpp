@@ -20,7 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
 using platform::sim::SimDesktop;
 using capturetest::caseName;
 using capturetest::slurp;
@@ -49,19 +48,19 @@ protected:
         return runProcess({AX_CAPTURE_PATH, "--out", out.string()},
                           {"SIM_WORLD=" + world.string(), "SIM_TRACE=" + (dir / "capture.trace").string()});
     }
-    json syncHelper(const fs::path& world) {
+    nlohmann::json syncHelper(const fs::path& world) {
         std::vector<std::string> argv = {SYNC_HELPER_PATH};
         argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
         ProcessResult run = runProcess(argv, {"SIM_WORLD=" + world.string()});
         EXPECT_EQ(run.status, 0) << run.err;
-        return json::parse(run.out);
+        return nlohmann::json::parse(run.out);
     }
 
     fs::path dir;
     std::string originalText;
 };
 
-std::vector<std::string> stepsBefore(const json& result, std::size_t count) {
+std::vector<std::string> stepsBefore(const nlohmann::json& result, std::size_t count) {
     std::vector<std::string> steps = result.at("steps");
     steps.resize(std::min(count, steps.size()));
     return steps;
@@ -69,7 +68,7 @@ std::vector<std::string> stepsBefore(const json& result, std::size_t count) {
 
 // The first step and the candidate lines of the menu check that follow it:
 // they come before any press.
-std::vector<std::string> menuCheck(const json& result) {
+std::vector<std::string> menuCheck(const nlohmann::json& result) {
     std::vector<std::string> lines;
     for (const std::string step : result.at("steps")) {
         if (step.rfind(lines.empty() ? "premiere " : "menu ", 0) != 0) break;
@@ -83,7 +82,7 @@ using RoundTrip = CapturedWorld;
 TEST_P(RoundTrip, SyncHelperRunsAlikeUntilAReactionMatters) {
     const fs::path original = dir / "original.json", captured = dir / "capture.json";
     const ProcessResult recorded = capture(original, captured);
-    const json onOriginal = syncHelper(original);
+    const nlohmann::json onOriginal = syncHelper(original);
     if (recorded.status != 0) {
         // Nothing to capture: sync-helper must have found nothing to drive either.
         EXPECT_EQ(recorded.status, 2);
@@ -97,19 +96,19 @@ TEST_P(RoundTrip, SyncHelperRunsAlikeUntilAReactionMatters) {
     // The capture only reads: no action, no key, no activation.
     std::istringstream trace(slurp(dir / "capture.trace"));
     for (std::string line; std::getline(trace, line);) {
-        const std::string op = json::parse(line).at("op");
+        const std::string op = nlohmann::json::parse(line).at("op");
         EXPECT_TRUE(op == "trust" || op == "timeout" || op == "requests") << line;
     }
 
     // Where the original's reactions first matter, found in-process.
     std::unique_ptr<SimDesktop> sim = SimDesktop::fromJsonText(originalText);
-    capturetest::EffectWatch watch(*sim, json::parse(originalText));
+    capturetest::EffectWatch watch(*sim, nlohmann::json::parse(originalText));
     ::Run run(watch, GetParam().args);
     watch.watch(run);
     runSyncHelper(run);
     ASSERT_EQ(run.steps, onOriginal.at("steps").get<std::vector<std::string>>());
 
-    const json onCapture = syncHelper(captured);
+    const nlohmann::json onCapture = syncHelper(captured);
     if (std::optional<std::size_t> cut = watch.stepsBeforeFirstEffect()) {
         EXPECT_EQ(stepsBefore(onCapture, *cut), stepsBefore(onOriginal, *cut));
         EXPECT_GE(onCapture.at("steps").size(), *cut);

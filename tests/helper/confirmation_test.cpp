@@ -13,14 +13,6 @@ namespace {
 using namespace workflow_world;
 using platform::sim::SimDesktop;
 
-// `leaf` placed `levels` levels below the dialog (1: a direct child).
-std::string below(int levels, const std::string& leaf) {
-    std::string nested = leaf;
-    for (int level = 1; level < levels; ++level)
-        nested = R"({"AXRole": "AXGroup", "AXChildren": [)" + nested + "]}";
-    return nested;
-}
-
 const std::string kDeepAudio =
     R"({"id": "deep", "AXRole": "AXCheckBox", "AXTitle": "Audio", "AXValue": 1})";
 const std::string kShallowAudio =

@@ -45,13 +45,7 @@ std::string worldWithMenus(const json& menus, std::string_view rest = "") {
     return premiereWorld("\"AXMenuBar\": " + bar.dump(), rest);
 }
 
-constexpr const char* kPremiereStep = "premiere com.adobe.PremierePro.25 pid 4242";
 constexpr const char* kArrow = " \u2192 ";
-
-// The steps logged after start-up.
-std::vector<std::string> laterSteps(const SimRun& s) {
-    return {s.run.steps.begin() + 1, s.run.steps.end()};
-}
 
 bool same(SimRun& s, const Element& element, std::string_view id) {
     Element expected = s.element(id);

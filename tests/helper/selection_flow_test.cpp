@@ -20,7 +20,6 @@ using nlohmann::json;
 using Steps = std::vector<std::string>;
 using Ids = std::vector<std::string>;
 
-constexpr const char* kPremiereStep = "premiere com.adobe.PremierePro.25 pid 4242";
 const std::string kMenuStep = "menu Clip \u2192 Synchronize";
 
 // A small Premiere: Edit holds Select All and Deselect All, Clip holds
@@ -65,10 +64,6 @@ struct Premiere {
                              restText.substr(1, restText.size() - 2));
     }
 };
-
-std::vector<std::string> laterSteps(const SimRun& s) {
-    return {s.run.steps.begin() + 1, s.run.steps.end()};
-}
 
 double pressTime(const SimRun& s, std::string_view id) {
     for (const json& line : s.traced("action"))

@@ -58,3 +58,24 @@ inline std::string premiereWorld(std::string_view premiereKeys, std::string_view
     world += "}";
     return world;
 }
+
+// The first step of every run on premiereWorld.
+inline constexpr const char* kPremiereStep = "premiere com.adobe.PremierePro.25 pid 4242";
+
+// The steps logged after start-up.
+inline std::vector<std::string> laterSteps(const SimRun& s) {
+    return {s.run.steps.begin() + 1, s.run.steps.end()};
+}
+
+// `leaf` placed `levels` levels below its window or dialog (1: a direct
+// child), each level a group.
+inline std::string below(int levels, const std::string& leaf) {
+    std::string nested = leaf;
+    for (int level = 1; level < levels; ++level)
+        nested = R"({"AXRole": "AXGroup", "AXChildren": [)" + nested + "]}";
+    return nested;
+}
+
+// Premiere with one window, "Project": the smallest world worth capturing.
+inline const std::string kPremiereWithProject = premiereWorld(R"("AXTitle": "Adobe Premiere Pro 2025",
+    "AXWindows": [{"AXRole": "AXWindow", "AXTitle": "Project"}])");

@@ -34,14 +34,6 @@ struct WindowWorld {
     SimRun r;
 };
 
-// `leaf` placed `levels` levels below a window (1: a direct child).
-std::string below(int levels, const std::string& leaf) {
-    std::string nested = leaf;
-    for (int level = 1; level < levels; ++level)
-        nested = R"({"AXRole": "AXGroup", "AXChildren": [)" + nested + "]}";
-    return nested;
-}
-
 using KeyLine =
     std::tuple<std::int64_t, std::int64_t, bool, std::int64_t>;  // pid, code, down, flags
 

@@ -11,22 +11,22 @@ namespace {
 
 using hostile::Stream;
 
-struct Case {
+struct StreamCase {
     std::string name;
     std::array<Stream, 3> stdio;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 const Stream C = Stream::Captured, X = Stream::Closed;
 
-class ClosedStreams : public testing::TestWithParam<Case> {};
+class ClosedStreams : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(ClosedStreams, BecomeDevNullAndNothingElseChanges) {
     if (std::filesystem::exists(launcher::kEnginePath) || std::filesystem::exists(launcher::kScriptRunnerPath)) {
         GTEST_SKIP() << "the engine or the script runner is installed here";
     }
-    const Case& c = GetParam();
+    const StreamCase& c = GetParam();
     const hostile::Observed seen = hostile::runWith({LAUNCHER_PATH}, {}, c.stdio);
     if (seen.ended.status == hostile::kCannotWatch) GTEST_SKIP() << "this system does not let tests trace";
     ASSERT_FALSE(seen.ended.timedOut);
@@ -40,8 +40,10 @@ TEST_P(ClosedStreams, BecomeDevNullAndNothingElseChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClosedStreams,
-                         testing::Values(Case{"StandardInput", {X, C, C}}, Case{"StandardOutput", {C, X, C}},
-                                         Case{"StandardError", {C, C, X}}, Case{"AllThree", {X, X, X}}),
+                         testing::Values(StreamCase{"StandardInput", {X, C, C}},
+                                         StreamCase{"StandardOutput", {C, X, C}},
+                                         StreamCase{"StandardError", {C, C, X}},
+                                         StreamCase{"AllThree", {X, X, X}}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
