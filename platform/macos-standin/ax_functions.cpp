@@ -19,8 +19,8 @@ const __AXUIElement& element(AXUIElementRef ref, const char* function) {
     return as<__AXUIElement>(ref, standin::kAXUIElementType, function);
 }
 
-std::string text(CFStringRef string, const char* function) {
-    return unicode::utf16ToUtf8(as<__CFString>(string, standin::kStringType, function).units);
+const std::string& text(CFStringRef string, const char* function) {
+    return as<__CFString>(string, standin::kStringType, function).text();
 }
 
 AXUIElementRef newElement(platform::Element e) {
@@ -122,7 +122,7 @@ AXError AXUIElementSetMessagingTimeout(AXUIElementRef ref, float seconds) {
 
 AXError AXUIElementCopyAttributeValue(AXUIElementRef ref, CFStringRef attribute, CFTypeRef* value) {
     const __AXUIElement& e = element(ref, "AXUIElementCopyAttributeValue");
-    const std::string name = text(attribute, "AXUIElementCopyAttributeValue");
+    const std::string& name = text(attribute, "AXUIElementCopyAttributeValue");
     if (value == nullptr) return kAXErrorIllegalArgument;
     if (e.systemWide) return kAXErrorAttributeUnsupported;
     standin::System& system = standin::system();
@@ -134,7 +134,7 @@ AXError AXUIElementCopyAttributeValue(AXUIElementRef ref, CFStringRef attribute,
 
 AXError AXUIElementSetAttributeValue(AXUIElementRef ref, CFStringRef attribute, CFTypeRef value) {
     const __AXUIElement& e = element(ref, "AXUIElementSetAttributeValue");
-    const std::string name = text(attribute, "AXUIElementSetAttributeValue");
+    const std::string& name = text(attribute, "AXUIElementSetAttributeValue");
     if (value == nullptr) return kAXErrorIllegalArgument;
     std::optional<platform::Value> given = fromObject(value);
     if (e.systemWide) return kAXErrorAttributeUnsupported;
@@ -146,7 +146,7 @@ AXError AXUIElementSetAttributeValue(AXUIElementRef ref, CFStringRef attribute, 
 
 AXError AXUIElementPerformAction(AXUIElementRef ref, CFStringRef action) {
     const __AXUIElement& e = element(ref, "AXUIElementPerformAction");
-    const std::string name = text(action, "AXUIElementPerformAction");
+    const std::string& name = text(action, "AXUIElementPerformAction");
     if (e.systemWide) return kAXErrorActionUnsupported;
     standin::System& system = standin::system();
     ++system.requests;

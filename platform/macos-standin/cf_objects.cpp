@@ -14,9 +14,13 @@
 namespace standin {
 namespace {
 
-// Freed objects kept to catch a release too many; the oldest go first, so
-// that a long benchmark does not grow without bound.
-constexpr std::size_t kTombstonesKept = 1 << 16;
+// Freed objects kept to catch a release too many; the oldest go first. A
+// release too many comes soon after the last good one, within the same few
+// calls; a later one is still caught under the address sanitizer, as a use
+// of freed memory. A longer window made every release free an object that
+// had long left the processor's caches: with 65,536 kept, that alone took
+// a quarter of a long run's time.
+constexpr std::size_t kTombstonesKept = 1 << 10;
 
 struct Registry {
     std::uint64_t alive = 0;
@@ -79,7 +83,12 @@ void exitIfObjectsRemain(const char* program) {
 using standin::as;
 using standin::object;
 
-std::string __CFString::description() const { return unicode::utf16ToUtf8(units); }
+std::string __CFString::description() const { return text(); }
+
+const std::string& __CFString::text() const {
+    if (!utf8) utf8 = unicode::utf16ToUtf8(units);
+    return *utf8;
+}
 
 bool __CFString::equals(const Object& other) const {
     return other.type == type && static_cast<const __CFString&>(other).units == units;

@@ -1,6 +1,6 @@
 // The stand-in's CoreFoundation objects: reference-counted, with a count of
 // the live ones. An object released to zero gives up what it holds at once
-// but stays behind as a tombstone (the most recent 65,536 of them, until its
+// but stays behind as a tombstone (the most recent 1,024 of them, until its
 // scope ends), so that a release too many is caught instead of touching
 // freed memory.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,17 @@ struct __CFString final : standin::Object {
         : Object(standin::kStringType, lifetime), units(std::move(units)) {}
     std::string description() const override;
     bool equals(const Object& other) const override;
-    void dispose() override { std::u16string().swap(units); }
+    void dispose() override {
+        std::u16string().swap(units);
+        utf8.reset();
+    }
+    // The text as UTF-8, converted on the first call: a name the caller
+    // keeps and sends with every request is converted once.
+    const std::string& text() const;
     std::u16string units;
+
+private:
+    mutable std::optional<std::string> utf8;
 };
 
 struct __CFBoolean final : standin::Object {

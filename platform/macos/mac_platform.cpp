@@ -91,7 +91,7 @@ AttributeResult MacPlatform::copyAttributeValue(const Element& element, std::str
     return guarded(AttributeResult{}, [&]() -> AttributeResult {
         AXUIElementRef ref = axElement(element);
         if (ref == nullptr) return {kAXErrorInvalidUIElement, std::nullopt};
-        CFRef<CFStringRef> name = makeString(attribute);
+        CFRef<CFStringRef> name = names_.get(attribute);
         if (!name) return {kAXErrorIllegalArgument, std::nullopt};
         CFTypeRef copied = nullptr;
         const AXError code = AXUIElementCopyAttributeValue(ref, name.get(), &copied);
@@ -103,7 +103,7 @@ int MacPlatform::performAction(const Element& element, std::string_view action) 
     return guarded(static_cast<int>(kAXErrorFailure), [&]() -> int {
         AXUIElementRef ref = axElement(element);
         if (ref == nullptr) return kAXErrorInvalidUIElement;
-        CFRef<CFStringRef> name = makeString(action);
+        CFRef<CFStringRef> name = names_.get(action);
         if (!name) return kAXErrorIllegalArgument;
         return AXUIElementPerformAction(ref, name.get());
     });

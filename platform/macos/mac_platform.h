@@ -4,6 +4,7 @@
 // accessibility request; type checks and conversions are local.
 #pragma once
 
+#include "platform/macos/name_strings.h"
 #include "platform/platform.h"
 
 namespace platform::macos {
@@ -27,6 +28,9 @@ public:
     void postToPid(std::int32_t pid, const KeyEvent& event) override;
     void sleepMicroseconds(std::uint64_t microseconds) override;
     double now() override;
+
+private:
+    NameStrings names_;
 };
 
 }  // namespace platform::macos

@@ -58,9 +58,9 @@ TEST_F(Timeouts, ARequestGivesUpAfterTheTimeOfItsHandle) {
          }, true, 6},
     };
     for (const Case& c : cases) {
-        MacOnStandin desktop(kHangingWorld);
         const std::uint64_t alive = standin::objectCounts().alive;
         {
+            MacOnStandin desktop(kHangingWorld);
             platform::Platform& os = desktop.mac;
             Element app = os.applicationElement(4242);
             c.set(os, app);
