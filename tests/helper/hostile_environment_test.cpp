@@ -4,7 +4,6 @@
 // its one line where it was asked for and nothing written anywhere else.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
