@@ -34,15 +34,18 @@ if(NOT VELLORAN_LLVM_BIN)
   endif()
 endif()
 find_program(_clangxx clang++ HINTS "${VELLORAN_LLVM_BIN}" REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+find_program(_clang clang HINTS "${VELLORAN_LLVM_BIN}" REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 find_program(_libtool_darwin llvm-libtool-darwin HINTS "${VELLORAN_LLVM_BIN}" REQUIRED
              NO_CMAKE_FIND_ROOT_PATH)
 find_program(_install_name_tool llvm-install-name-tool HINTS "${VELLORAN_LLVM_BIN}" REQUIRED
              NO_CMAKE_FIND_ROOT_PATH)
 set(CMAKE_INSTALL_NAME_TOOL "${_install_name_tool}")
+set(CMAKE_C_COMPILER "${_clang}")  # for projects built with it, such as GoogleTest
 set(CMAKE_CXX_COMPILER "${_clangxx}")
 set(CMAKE_OBJCXX_COMPILER "${_clangxx}")
 # The triple makes clang an Apple compiler; -arch and -mmacosx-version-min,
 # which CMake adds, choose the slice and the deployment target.
+set(CMAKE_C_COMPILER_TARGET x86_64-apple-macos)
 set(CMAKE_CXX_COMPILER_TARGET x86_64-apple-macos)
 set(CMAKE_OBJCXX_COMPILER_TARGET x86_64-apple-macos)
 

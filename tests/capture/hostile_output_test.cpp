@@ -7,9 +7,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#ifdef __linux__
-#include <sys/sysmacros.h>  // makedev
-#endif
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,6 +68,9 @@ struct Target {
     std::string file;  // for InFile: where, in the scratch folder
     // Entries of the scratch folder that must be what they were.
     std::vector<std::pair<std::string, fs::file_type>> kept;
+    // What the system must have for the row to run: not every system has
+    // /dev/full or /proc.
+    std::string needs = "";
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -78,6 +78,11 @@ void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
 std::string link(const fs::path& dir, const std::string& name, const std::string& to) {
     fs::create_symlink(to, dir / name);
     return (dir / name).string();
+}
+
+// The name by which the system's own /dev/stdout reaches descriptor 1.
+std::string standardOutputByName() {
+    return fs::is_directory("/proc/self/fd") ? "/proc/self/fd/1" : "/dev/fd/1";
 }
 
 const std::string kLong250 = std::string(245, 'a') + ".json";
@@ -108,17 +113,21 @@ const Target kTargets[] = {
     {"DeviceNodeOfItsOwn",
      [](const fs::path& d) {
          // The null device under another name: replacing it would not harm the machine's.
-         if (mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::string();
+         struct stat null {};
+         if (stat("/dev/null", &null) != 0) return std::string();
+         if (mknod((d / "null").c_str(), S_IFCHR | 0666, null.st_rdev) != 0) return std::string();
          return (d / "null").string();
      },
      0, "", Arrives::Nowhere, "", {{"null", fs::file_type::character}}},
     {"LinkToDevNull", [](const fs::path& d) { return link(d, "null.json", "/dev/null"); }, 0, "", Arrives::Nowhere,
      "", {{"null.json", fs::file_type::symlink}}},
     {"LinkToDevFull", [](const fs::path& d) { return link(d, "full.json", "/dev/full"); }, 2,
-     "No space left on device", Arrives::Nowhere, "", {{"full.json", fs::file_type::symlink}}},
+     "No space left on device", Arrives::Nowhere, "", {{"full.json", fs::file_type::symlink}}, "/dev/full"},
     {"StandardOutputThroughProc", [](const fs::path&) { return std::string("/proc/self/fd/1"); }, 0, "",
-     Arrives::OnStandardOutput, "", {}},
-    {"LinkLikeDevStdout", [](const fs::path& d) { return link(d, "stdout", "/proc/self/fd/1"); }, 0, "",
+     Arrives::OnStandardOutput, "", {}, "/proc/self/fd"},
+    {"StandardOutputThroughDevFd", [](const fs::path&) { return std::string("/dev/fd/1"); }, 0, "",
+     Arrives::OnStandardOutput, "", {}, "/dev/fd"},
+    {"LinkLikeDevStdout", [](const fs::path& d) { return link(d, "stdout", standardOutputByName()); }, 0, "",
      Arrives::OnStandardOutput, "", {{"stdout", fs::file_type::symlink}}},
     {"NameOf250Bytes", [](const fs::path& d) { return (d / kLong250).string(); }, 0, "", Arrives::InFile, kLong250,
      {}},
@@ -132,6 +141,7 @@ class OutputTarget : public Scratch, public testing::WithParamInterface<Target> 
 
 TEST_P(OutputTarget, GetsTheCaptureAndStaysWhatItWas) {
     const Target& t = GetParam();
+    if (!t.needs.empty() && !fs::exists(t.needs)) GTEST_SKIP() << "this system has no " << t.needs;
     const std::string out = t.make(dir);
     if (out.empty()) GTEST_SKIP() << "this system does not allow making it";
     // A reader that is there before the capture starts, as `cat fifo` would be.

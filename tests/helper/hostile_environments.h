@@ -66,7 +66,9 @@ inline std::string worldPath(World world, const std::filesystem::path& file) {
 // What holds for every program in every environment: it ended, with the
 // status expected, in bounded memory; the trace has trace lines only (never
 // the result or a message that lost its descriptor); and the descriptors that
-// were closed were given /dev/null.
+// were closed were given /dev/null. Where the system does not show a child's
+// descriptors at exit, everything else is checked and the test then says it
+// skipped that part.
 inline void expectEndedCleanly(const Observed& seen, const Environment& e,
                                const std::filesystem::path& trace) {
     ASSERT_FALSE(seen.ended.timedOut);

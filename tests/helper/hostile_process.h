@@ -41,14 +41,15 @@ struct Child {
     std::vector<std::string> argv;
     std::vector<std::string> env;  // the whole environment
     std::array<int, 3> stdio = {kDevNull, kCaptured, kCaptured};
-    // Record where 0, 1 and 2 point as the child exits (Linux only).
+    // Record where 0, 1 and 2 point as the child exits, where the system
+    // shows it (canSeeDescriptorsAtExit).
     bool watchExit = false;
 };
 
 struct Ended {
     int status = -1;  // exit status; -1 when it did not exit by itself
     bool timedOut = false;
-    long peakKiB = 0;  // the most memory it held at once
+    long peakKiB = 0;  // the most memory it held at once, in KiB on every system
     std::string out, err;  // what went to captured descriptors
     // What /proc showed for 0, 1 and 2 at exit ("" when closed); empty
     // when not watched or the system does not allow it.
@@ -58,6 +59,25 @@ struct Ended {
 // The exit status of a child that was to be watched where the system does
 // not let a test trace its children.
 inline constexpr int kCannotWatch = 121;
+
+// Where a child's descriptors at exit can be seen at all: tracing it to its
+// exit and reading /proc are Linux's. Elsewhere a watched child runs
+// unwatched and its descriptors at exit stay unknown.
+#ifdef __linux__
+inline constexpr bool canSeeDescriptorsAtExit = true;
+#else
+inline constexpr bool canSeeDescriptorsAtExit = false;
+#endif
+
+// The most memory a child held, in KiB: Linux counts ru_maxrss in KiB,
+// macOS in bytes.
+inline long peakKiBOf(const rusage& usage) {
+#ifdef __APPLE__
+    return static_cast<long>(usage.ru_maxrss / 1024);
+#else
+    return static_cast<long>(usage.ru_maxrss);
+#endif
+}
 
 namespace detail {
 
@@ -118,8 +138,6 @@ public:
             }
 #ifdef __linux__
             if (watch_ && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kCannotWatch);
-#else
-            if (watch_) ::_exit(kCannotWatch);
 #endif
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
@@ -138,7 +156,8 @@ public:
 
     // True once the child sleeps in poll(2), as a writer waiting for a full
     // pipe does; false when it exited first, the deadline passed, or the
-    // system does not show it.
+    // system does not show it (only Linux's /proc does: elsewhere the reader
+    // does not wait for the writer).
     bool waitsInPoll(std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
 #ifdef __linux__
         const auto end = std::chrono::steady_clock::now() + deadline;
@@ -180,7 +199,7 @@ public:
             }
             if (got == pid_) {
                 reaped_ = true;
-                ended.peakKiB = usage.ru_maxrss;
+                ended.peakKiB = peakKiBOf(usage);
                 if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
                 break;
             }
@@ -358,7 +377,7 @@ inline Observed runWith(const std::vector<std::string>& argv, std::vector<std::s
     }
     // The sanitizers' leak check traces the process itself, which a traced
     // process does not allow.
-    if (child.watchExit) env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    if (child.watchExit && canSeeDescriptorsAtExit) env.push_back("ASAN_OPTIONS=detect_leaks=0");
     child.env = std::move(env);
 
     Observed observed;
@@ -382,8 +401,13 @@ inline Observed runWith(const std::vector<std::string>& argv, std::vector<std::s
 }
 
 // The descriptors that were closed at the start pointed to /dev/null at the
-// exit; the others were left as they were given.
+// exit; the others were left as they were given. Where the system cannot
+// show them, the test says it skipped this part (what it checked before
+// still counts: a failure stays a failure).
 inline void expectClosedOnesBecameDevNull(const Observed& observed, const std::array<Stream, 3>& stdio) {
+    if (!canSeeDescriptorsAtExit)
+        GTEST_SKIP() << "where the closed descriptors pointed at exit: only a tracer sees them, "
+                        "through Linux's ptrace and /proc, which this system does not have";
     const std::vector<std::string>& atExit = observed.ended.atExit;
     ASSERT_EQ(atExit.size(), 3u) << "the descriptors at exit were not seen";
     for (int fd = 0; fd < 3; ++fd) {
