@@ -47,6 +47,8 @@ CaptureResult captureApplication(platform::Platform& os, const CaptureRequest& r
         return result;
     }
 
+    // Read before the walk: the date is when the capture began.
+    result.application.facts = readCaptureFacts(os, target->processIdentifier);
     const platform::Element application =
         guarded(platform::Element{}, [&] { return os.applicationElement(target->processIdentifier); });
     guarded(0, [&] { return os.setMessagingTimeout(application, kMessagingTimeout); });

@@ -4,6 +4,7 @@ namespace capture {
 
 platform::AttributeResult AttributeReader::read(const platform::Element& element,
                                                 std::string_view attribute) {
+    lastTimedOut_ = false;
     if (hangsInARow_ >= kHangsBeforeGivingUp) {
         ++unasked_;
         return {platform::kCannotComplete, std::nullopt};
@@ -19,6 +20,7 @@ platform::AttributeResult AttributeReader::read(const platform::Element& element
         result = {};
     }
     hangsInARow_ = hung ? hangsInARow_ + 1 : 0;
+    lastTimedOut_ = hung;
     return result;
 }
 

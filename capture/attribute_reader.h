@@ -1,5 +1,5 @@
 // Attribute reads for the capture: counted, never throwing, and no longer
-// asked once the application has stopped answering.
+// asked once the application has stopped answering (until asked again).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,13 @@ public:
     // asked and fail with -25204, as asking would after another time-out.
     platform::AttributeResult read(const platform::Element& element, std::string_view attribute);
 
+    // Whether the last read took the messaging time-out.
+    bool lastTimedOut() const { return lastTimedOut_; }
+    // Asks the application again after giving up: a recording does so at
+    // every poll, so that a busy stretch costs each poll at most a few
+    // time-outs and never ends the recording.
+    void askAgain() { hangsInARow_ = 0; }
+
     // Reads asked of the platform.
     std::uint64_t requests() const { return requests_; }
     // Reads not asked because the application had stopped answering.
@@ -32,6 +39,7 @@ private:
     std::uint64_t requests_ = 0;
     std::uint64_t unasked_ = 0;
     int hangsInARow_ = 0;
+    bool lastTimedOut_ = false;
 };
 
 }  // namespace capture

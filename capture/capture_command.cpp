@@ -13,6 +13,7 @@
 #include "capture/stop_signals.h"
 #include "capture/window_recorder.h"
 #include "capture/world_writer.h"
+#include "platform/control_escape.h"
 
 namespace capture {
 
@@ -21,9 +22,12 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 2;
 
+// Each message is one line, whatever a name in it (a --bundle or --out value,
+// a title) holds.
 void say(int errFd, std::string_view line) {
     std::string error;
-    writeAll(errFd, "ax-capture: " + std::string(line) + "\n", error);  // nowhere to report a failure
+    // Nowhere to report a failure.
+    writeAll(errFd, "ax-capture: " + printable::escapeControls(line) + "\n", error);
 }
 
 int fail(int errFd, std::string_view line) {
@@ -41,6 +45,12 @@ std::string summaryLine(const CaptureSummary& summary) {
                 " reads not asked, written as error -25204";
     }
     return line;
+}
+
+// The first summary line begins with where the capture was made.
+void addFacts(std::vector<std::string>& summary, const CapturedApplication& application) {
+    if (summary.empty() || !application.facts) return;
+    summary.front() = factsSummary(*application.facts, application.bundle) + "; " + summary.front();
 }
 
 int capture(const CommandLine& line, const PlatformOpener& openPlatform, int outFd, int errFd) {
@@ -69,6 +79,7 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
             const RecordedWorld written = recordedWorld(recorded.recording);
             text = recordedWorldText(written);
             summary = recordingSummary(recorded.recording, written);
+            addFacts(summary, recorded.recording.initial);
         }
     } else {
         const CaptureResult captured = captureApplication(*os, line.request);
@@ -76,6 +87,7 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
         if (status == CaptureStatus::Captured) {
             text = worldText(captured.application);
             summary.push_back(summaryLine(captured.summary));
+            addFacts(summary, captured.application);
         }
     }
     if (status == CaptureStatus::NotTrusted) {

@@ -4,8 +4,10 @@
 // that cannot be set up, no Accessibility permission, no matching
 // application, or an output that cannot be written. Each problem is one line
 // on the error descriptor; a successful capture adds one summary line there,
-// a recording its summary (recording_summary.h). While it records, SIGINT
-// and SIGTERM end the recording instead of the process.
+// a recording its summary (recording_summary.h), the first line of either
+// beginning with the machine's facts (capture_facts.h). While it records,
+// SIGINT, SIGTERM and SIGHUP end the recording instead of the process; while
+// the output waits for its reader, they end the wait (exit 2).
 // With an output file nothing goes to the output descriptor.
 #pragma once
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "capture/capture_facts.h"
 #include "capture/recorded_value.h"
 #include "platform/platform.h"
 
@@ -22,6 +24,9 @@ struct CapturedApplication {
     std::string bundle;
     std::int32_t pid = 0;
     std::vector<CapturedElement> elements;  // the application element first
+    // Where and when it was captured; none for a part of a capture (one
+    // window's walk in a recording).
+    std::optional<CaptureFacts> facts = std::nullopt;
 };
 
 }  // namespace capture

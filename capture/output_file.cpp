@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "capture/stop_signals.h"
+#include "capture/stoppable_write.h"
 #include "platform/write_fully.h"
 
 namespace capture {
@@ -21,6 +24,10 @@ namespace {
 constexpr std::string_view kTemporarySuffix = ".tmp-XXXXXX";
 // As many links as the system itself follows in one path.
 constexpr int kMostLinks = 40;
+// What a replaced file keeps of its mode: not set-user-ID and the like, which
+// have no business on a world file.
+constexpr mode_t kKeptModeBits = 0777;
+constexpr mode_t kNewFileMode = 0644;  // a fixture is for the whole team
 
 // "dir/" for "dir/name", "" for "name": what a relative link is relative to.
 std::string directoryOf(const std::string& path) {
@@ -41,16 +48,14 @@ bool readLink(const std::string& path, std::string& target) {
     }
 }
 
-// The name at the end of the chain of symbolic links that starts at `path`
-// (the path itself when it is no link). It need not exist: a link to a file
-// not yet written names where the file goes.
-bool followLinks(std::string path, std::string& name, std::string& error) {
+// The names along the chain of symbolic links that starts at `path`, the
+// path itself first. The last need not exist: a link to a file not yet
+// written names where the file goes.
+bool followLinks(std::string path, std::vector<std::string>& names, std::string& error) {
     for (int hop = 0; hop <= kMostLinks; ++hop) {
+        names.push_back(path);
         struct stat entry {};
-        if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
-            name = path;
-            return true;
-        }
+        if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
         std::string target;
         if (!readLink(path, target)) {
             error = std::strerror(errno);
@@ -60,6 +65,49 @@ bool followLinks(std::string path, std::string& name, std::string& error) {
     }
     error = std::strerror(ELOOP);
     return false;
+}
+
+// 7 for "7"; -1 for anything but a plain number.
+int descriptorNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+    return std::atoi(text.c_str());
+}
+
+// What a name stands for when it names a descriptor rather than a file.
+struct DescriptorName {
+    bool isOne = false;
+    int ownNumber = -1;  // a descriptor of this process; -1 for another's
+};
+
+// /dev/fd/N, /dev/stdin, /dev/stdout and /dev/stderr, and Linux's
+// /proc/PID/fd/N and /proc/PID/task/TID/fd/N, wherever links and the
+// folders' own links lead. Such a name may report the identity of the file
+// behind the descriptor, but the file it names cannot be replaced.
+DescriptorName descriptorNamed(const std::string& name) {
+    const std::string directory = directoryOf(name);
+    const std::string base = name.substr(directory.size());
+    char resolved[PATH_MAX];
+    if (::realpath(directory.empty() ? "." : directory.c_str(), resolved) == nullptr) return {};
+    const std::string folder = resolved;
+    if (folder == "/dev") {
+        const char* standard[] = {"stdin", "stdout", "stderr"};
+        for (int fd = 0; fd < 3; ++fd)
+            if (base == standard[fd]) return {true, fd};
+        return {};
+    }
+    if (folder == "/dev/fd") return {true, descriptorNumber(base)};
+    // /proc/PID/fd or /proc/PID/task/TID/fd
+    std::vector<std::string> parts;
+    for (std::size_t at = 1; at <= folder.size();) {
+        const std::size_t slash = std::min(folder.find('/', at), folder.size());
+        parts.push_back(folder.substr(at, slash - at));
+        at = slash + 1;
+    }
+    const bool procFolder = parts.size() >= 3 && parts[0] == "proc" && parts.back() == "fd" &&
+                            (parts.size() == 3 || (parts.size() == 5 && parts[2] == "task"));
+    if (!procFolder) return {};
+    const bool own = parts[1] == std::to_string(::getpid());
+    return {true, own ? descriptorNumber(base) : -1};
 }
 
 // The longest name a file in `directory` may have.
@@ -80,74 +128,173 @@ std::string temporaryPattern(const std::string& name) {
     return directory + base.substr(0, keep) + std::string(kTemporarySuffix);
 }
 
+// A temporary file beside the target, removed unless it was renamed.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& target) {
+        const std::string pattern = temporaryPattern(target);
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd_ = ::mkstemp(name.data());
+        if (fd_ >= 0) name_ = name.data();
+    }
+    ~TemporaryFile() {
+        close();
+        if (!name_.empty()) ::unlink(name_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return fd_; }
+    const std::string& name() const { return name_; }
+    // 0 or the errno of close.
+    int close() {
+        if (fd_ < 0) return 0;
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        return closed == 0 ? 0 : errno;
+    }
+    // The file now has the target's name.
+    void renamed() { name_.clear(); }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
+// A new file gets kNewFileMode; a replaced one its owner, where the system
+// allows, and its permission bits.
+void takeModeOf(const std::string& target, int fd) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) {
+        ::fchmod(fd, kNewFileMode);
+        return;
+    }
+    // Only root may give a file away; anyone may give it a group of theirs.
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+    ::fchmod(fd, existing.st_mode & kKeptModeBits);
+}
+
+std::unique_ptr<ReplacingFile> refuse(std::string& error, const std::string& why) {
+    error = why;
+    return nullptr;
+}
+
 }  // namespace
 
 bool writeAll(int fd, std::string_view text, std::string& error) {
-    const int failed = platform::writeFully(fd, text.data(), text.size());
-    if (failed != 0) error = std::strerror(failed);
+    const StoppableOutput output;
+    std::size_t written = 0;
+    const int failed = writeStoppably(fd, text, output, written);
+    if (failed == EINTR) {
+        error = stoppedWriteError(output, written, text.size());
+    } else if (failed != 0) {
+        error = std::strerror(failed);
+    }
     return failed == 0;
 }
 
-std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, std::string& error) {
-    std::string name;
+std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, std::string& error, DiskSync sync) {
+    if (!sync) sync = platform::syncToDisk;
+    std::vector<std::string> names;
+    if (!followLinks(path, names, error)) return nullptr;
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) {
-            error = "is a directory";
-            return nullptr;
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) return refuse(error, std::strerror(errno));
+    if (exists && S_ISDIR(existing.st_mode)) return refuse(error, "is a directory");
+
+    bool direct = false;
+    for (const std::string& name : names) {
+        const DescriptorName descriptor = descriptorNamed(name);
+        if (!descriptor.isOne) continue;
+        if (descriptor.ownNumber >= 0) {
+            // Written through as it is, at its offset and with its flags, as
+            // the shell set it up; opening the name anew would not be that
+            // on every system.
+            const int fd = ::fcntl(descriptor.ownNumber, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0) return refuse(error, std::strerror(errno));
+            return std::unique_ptr<ReplacingFile>(new ReplacingFile("", fd, sync));
         }
-        if (!followLinks(path, name, error)) return nullptr;
+        direct = true;
+    }
+    const std::string& target = names.back();
+    if (exists && !direct) {
         // Only a regular file with a name of its own is replaced: a link in
         // /proc can lead to a deleted file that has none.
         struct stat named {};
-        const bool replaceable = S_ISREG(existing.st_mode) && ::lstat(name.c_str(), &named) == 0 &&
-                                 named.st_dev == existing.st_dev && named.st_ino == existing.st_ino;
-        if (!replaceable) {
-            const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0) {
-                error = std::strerror(errno);
-                return nullptr;
-            }
-            return std::unique_ptr<ReplacingFile>(new ReplacingFile(path, "", fd));
+        direct = !S_ISREG(existing.st_mode) || ::lstat(target.c_str(), &named) != 0 ||
+                 named.st_dev != existing.st_dev || named.st_ino != existing.st_ino;
+    }
+    if (direct) {
+        if (!exists) return refuse(error, std::strerror(ENOENT));
+        const StoppableOutput output;
+        const int fd = openStoppably(path, S_ISFIFO(existing.st_mode), output);
+        if (fd >= 0) return std::unique_ptr<ReplacingFile>(new ReplacingFile("", fd, sync));
+        if (errno == EINTR && output.stoppedBy() != 0) {
+            return refuse(error, std::string("stopped by ") + stopSignalName(output.stoppedBy()) +
+                                   " while waiting for a reader");
         }
-    } else if (errno != ENOENT) {
-        error = std::strerror(errno);
-        return nullptr;
-    } else if (!followLinks(path, name, error)) {
-        return nullptr;
+        return refuse(error, std::strerror(errno));
     }
-    std::string pattern = temporaryPattern(name);
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
-    // mkstemp makes the file private; a fixture is for the whole team.
-    ::fchmod(fd, 0644);
-    return std::unique_ptr<ReplacingFile>(new ReplacingFile(name, temporary.data(), fd));
+    // The temporary file is made when the text is there to fill it: a
+    // capture that is killed leaves none. This one only shows that it can be.
+    const TemporaryFile probe(target);
+    if (probe.fd() < 0) return refuse(error, std::strerror(errno));
+    return std::unique_ptr<ReplacingFile>(new ReplacingFile(target, -1, sync));
 }
 
 ReplacingFile::~ReplacingFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!temporary_.empty() && !renamed_) ::unlink(temporary_.c_str());
 }
 
 bool ReplacingFile::commit(std::string_view text, std::string& error) {
-    if (!writeAll(fd_, text, error)) return false;
+    if (!replaced_.empty()) return replace(text, error);
+    const StoppableOutput output;
+    std::size_t written = 0;
+    const int failed = writeStoppably(fd_, text, output, written);
     const int closed = ::close(fd_);
     fd_ = -1;
-    if (closed != 0) {
+    if (failed == EINTR) {
+        error = stoppedWriteError(output, written, text.size());
+    } else if (failed != 0 || closed != 0) {
+        error = std::strerror(failed != 0 ? failed : errno);
+    }
+    return failed == 0 && closed == 0;
+}
+
+bool ReplacingFile::replace(std::string_view text, std::string& error) {
+    // The writing of a regular file is not waited for; this only keeps a
+    // stop signal from ending the process before the temporary file is gone.
+    const StoppableOutput output;
+    TemporaryFile temporary(replaced_);
+    if (temporary.fd() < 0) {
         error = std::strerror(errno);
         return false;
     }
-    if (temporary_.empty()) return true;
-    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        error = std::strerror(errno);
+    takeModeOf(replaced_, temporary.fd());
+    std::size_t written = 0;
+    int failed = writeStoppably(temporary.fd(), text, output, written);
+    // Synced before the rename: a crash after it must find the new text, not
+    // an empty file under the target's name.
+    if (failed == 0) failed = sync_(temporary.fd());
+    if (failed == 0) failed = temporary.close();
+    if (failed == 0 && std::rename(temporary.name().c_str(), replaced_.c_str()) != 0) failed = errno;
+    if (failed != 0) {
+        error = failed == EINTR ? stoppedWriteError(output, written, text.size()) : std::strerror(failed);
         return false;
     }
-    renamed_ = true;
+    temporary.renamed();
+    // The rename lasts once the folder is synced. A folder that cannot be
+    // opened for it, or a file system that cannot sync one, gets no more.
+    const std::string folder = directoryOf(replaced_);
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return true;
+    failed = sync_(folderFd);
+    ::close(folderFd);
+    if (failed != 0 && failed != EINVAL && failed != ENOTSUP) {
+        error = std::string("written, but its folder could not be synced: ") + std::strerror(failed);
+        return false;
+    }
     return true;
 }
 

@@ -1,46 +1,59 @@
-// Writing the world: whole or not at all.
+// Writing the world: whole or not at all, and never held up for ever by a
+// reader that does not read.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace capture {
 
-// Writes all of `text`, waiting while a non-blocking descriptor is full;
-// false, with `error` set, when the descriptor does not take it.
+// Writes all of `text`, waiting while the descriptor is full; false, with
+// `error` set, when the descriptor does not take it, or when a stop signal
+// (stop_signals.h) ends the wait: what was written by then stays, and
+// `error` says how much it was.
 bool writeAll(int fd, std::string_view text, std::string& error);
+
+// Makes what was written to a file or folder last on disk: 0 or the errno.
+using DiskSync = std::function<int(int fd)>;
 
 // The file that --out names. A regular file, or a name with nothing there
 // yet, is replaced in one step: the text goes to a temporary file in the same
-// directory, which is then renamed over the target, so until then the target
-// is untouched and a reader never sees half a file. A symbolic link is
-// followed: the file it names is replaced and the link stays. Anything else
-// that exists (a FIFO, a device, /dev/stdout) is written to directly and
-// never replaced.
+// directory, which is synced, given the permission bits of the file it
+// replaces (0644 for a new one) and renamed over the target; then the
+// directory is synced. Until the rename the target is untouched, and a reader
+// or a crash never sees half a file. A symbolic link is followed: the file it
+// names is replaced and the link stays. Anything else that exists (a FIFO, a
+// device) is written to directly and never replaced, and so is a name of a
+// descriptor (/dev/fd/N, /dev/stdout, /proc/self/fd/N), the process's own
+// descriptor being written through as it is.
 class ReplacingFile {
 public:
-    // Opens the temporary file, or the target itself, at once, so that a
-    // path that cannot be written fails before a long capture. (Opening a
-    // FIFO waits for its reader.) Null, with `error` set, when it cannot.
-    static std::unique_ptr<ReplacingFile> create(const std::string& path, std::string& error);
+    // Opens the target at once when it is written directly, and otherwise
+    // makes and removes a temporary file beside it, so that a path that
+    // cannot be written fails before a long capture, and a capture that is
+    // killed leaves nothing behind. Opening a FIFO waits for its reader until
+    // a stop signal ends the wait. Null, with `error` set, when it cannot.
+    // `sync` stands in for the system's sync, for tests.
+    static std::unique_ptr<ReplacingFile> create(const std::string& path, std::string& error, DiskSync sync = {});
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
-    // Removes the temporary file unless it was renamed into place.
     ~ReplacingFile();
 
-    // Writes the text and, for a replaced file, renames it into place.
+    // Writes the text; a replaced file is renamed into place, and no
+    // temporary file is left whatever fails.
     bool commit(std::string_view text, std::string& error);
 
 private:
-    // `temporary` is empty when the target is written directly.
-    ReplacingFile(std::string target, std::string temporary, int fd)
-        : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+    ReplacingFile(std::string replaced, int fd, DiskSync sync)
+        : replaced_(std::move(replaced)), fd_(fd), sync_(std::move(sync)) {}
 
-    std::string target_;
-    std::string temporary_;
-    int fd_ = -1;
-    bool renamed_ = false;
+    bool replace(std::string_view text, std::string& error);
+
+    std::string replaced_;  // the file replaced; empty when written directly
+    int fd_ = -1;           // the target written directly
+    DiskSync sync_;
 };
 
 }  // namespace capture

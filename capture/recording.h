@@ -1,31 +1,37 @@
 // What a recording took from one application: the capture at the start,
-// then every change of its window list, in the order they were seen.
+// then every change of its window list, and every stretch in which it did
+// not answer, in the order they were seen. Of each walk it keeps what will be
+// written, not the walk.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "capture/application_capture.h"
 #include "capture/captured_application.h"
+#include "capture/walked_window.h"
 
 namespace capture {
 
-enum class WindowChange {
-    Opened,         // a window not seen before; with the window's tree
+enum class Happening {
+    Opened,         // a window not seen before; with its walk
     OpenedInFront,  // the same, listed before every window already open
-    Changed,        // its title, subrole, AXModal or child count changed; with its tree again
+    Changed,        // its title, subrole, AXModal or child count changed; with its walk again
     Closed,         // it left the window list
+    // Of the application, not of one window:
+    BusyBegan,  // its window list took the messaging time-out: a busy stretch begins
+    BusyEnded,  // it answers again; comes before that poll's window changes
+    Quit,       // it quit: its application element no longer answers as a live one
 };
 
-struct WindowEvent {
+struct RecordedEvent {
     double at = 0;  // seconds since the recording started
-    WindowChange change = WindowChange::Opened;
-    std::size_t window = 0;  // in Recording::windows
-    // For a window opened or changed: the walk of it, as the capture of an
-    // application element whose "AXWindows" lists that window only (element
-    // 0 stands for the application, element 1 is the window).
-    CapturedApplication tree;
+    Happening happening = Happening::Opened;
+    std::size_t window = 0;  // in Recording::windows, for a window's happening
+    // For a window opened or changed; none when the walk held no window.
+    std::optional<WalkedWindow> walk;
 };
 
 struct RecordedWindow {
@@ -33,18 +39,33 @@ struct RecordedWindow {
     std::optional<ElementIndex> initial;
     double opened = 0;  // 0 for a window open at the start
     std::optional<double> closed;
+    // As first seen; "" where the read gave no text.
+    std::string role;
+    std::string subrole;
+    std::string title;
 };
 
 enum class RecordingEnd {
     TimeUp,       // the requested seconds have passed
-    Interrupted,  // SIGINT or SIGTERM
-    Unanswered,   // the application stopped answering
+    Interrupted,  // SIGINT, SIGTERM or SIGHUP
+    Quit,         // the application quit
+};
+
+// A time in which the application's window list did not answer: from the
+// first poll whose read took the messaging time-out to the first that was
+// answered again (or the end of the recording).
+struct BusyStretch {
+    enum class End { Answered, RecordingEnded, Quit };
+    double began = 0;    // seconds since the start; 0 when the capture at the start found it busy
+    double seconds = 0;  // its length
+    End end = End::Answered;
 };
 
 struct Recording {
     CapturedApplication initial;  // as a capture writes it
     std::vector<RecordedWindow> windows;
-    std::vector<WindowEvent> events;
+    std::vector<RecordedEvent> events;
+    std::vector<BusyStretch> busy;
     RecordingEnd end = RecordingEnd::TimeUp;
     std::uint64_t polls = 0;
     std::uint64_t elements = 0;  // recorded, the initial capture's included

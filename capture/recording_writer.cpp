@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "capture/json_layout.h"
 #include "capture/readable_ids.h"
@@ -79,34 +80,6 @@ void rename(json& value, const Names& names) {
     }
 }
 
-// One walk of a window, written as world_writer writes a capture, with the
-// walk's own ids.
-struct Walked {
-    std::vector<std::string> ids;  // in table order: [0] the stand-in, [1] the window
-    json window;                   // its definition
-    json defs;                     // elements met only as values outside its tree
-    // Its children and those elements: two walks that agree here found the
-    // same tree below the window.
-    json tree;
-};
-
-std::optional<Walked> walkedTree(const CapturedApplication& tree) {
-    json local = worldJson(tree);
-    const json& standIn = local["apps"][0]["ui"];
-    auto windows = standIn.find("AXWindows");
-    if (tree.elements.size() < 2 || windows == standIn.end() || !windows->is_array() || windows->empty() ||
-        !windows->front().is_object() || !windows->front().contains("id")) {
-        return std::nullopt;
-    }
-    Walked walked;
-    walked.ids = readableIds(tree.elements);
-    walked.window = windows->front();
-    walked.defs = local.contains("defs") ? local["defs"] : json::array();
-    walked.tree = json::array({walked.window.contains("AXChildren") ? walked.window["AXChildren"] : json(nullptr),
-                               walked.defs});
-    return walked;
-}
-
 class Writer {
 public:
     explicit Writer(const Recording& recording)
@@ -119,17 +92,20 @@ public:
             const std::optional<ElementIndex> initial = recording.windows[i].initial;
             if (!initial) continue;
             windows_[i].id = ids.at(*initial);
+            listed_.push_back(i);
             if (auto definition = defined.find(windows_[i].id); definition != defined.end()) {
                 windows_[i].current = *definition->second;
                 windows_[i].current.erase("id");
             }
         }
+        if (!ids.empty()) application_ = ids.front();
     }
 
     RecordedWorld write() {
         json defs = world_.contains("defs") ? world_["defs"] : json::array();
         json events = json::array();
-        for (const WindowEvent& event : recording_.events) {
+        for (const RecordedEvent& event : recording_.events) {
+            if (event.happening == Happening::BusyBegan && event.at == 0 && busyFromTheStart()) continue;
             json effects = effectsOf(event, defs);
             if (effects.empty()) continue;
             // Milliseconds: finer than any poll, and short to read.
@@ -152,42 +128,84 @@ private:
     struct WindowState {
         std::string id;
         json current = json::object();  // its attributes as a replay has them now
-        json lastTree;                  // of its last walk, with that walk's ids
-        Names lastNames;
+        Names lastNames;                // its last walk's ids to the file's
     };
 
-    json effectsOf(const WindowEvent& event, json& defs) {
-        WindowState& window = windows_.at(event.window);
+    // A capture that found the window list busy wrote it as -25204: the
+    // world then begins with a list that does not answer, as Premiere's did.
+    bool busyFromTheStart() {
+        json& ui = world_["apps"][0]["ui"];
+        auto windows = ui.find("AXWindows");
+        if (windows == ui.end() || !windows->is_object() || !windows->contains("error")) return false;
+        *windows = {{"hang", true}};
+        return true;
+    }
+
+    json windowList() const {
+        json list = json::array();
+        for (std::size_t window : listed_) list.push_back({{"ref", windows_[window].id}});
+        return list;
+    }
+
+    json effectsOf(const RecordedEvent& event, json& defs) {
         json effects = json::array();
-        if (event.change == WindowChange::Closed) {
+        switch (event.happening) {
+        case Happening::BusyBegan:
+            effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", {{"hang", true}}}});
+            return effects;
+        case Happening::BusyEnded:
+            // Back to the windows a replay had before the stretch; this
+            // poll's openings and closings follow.
+            effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", windowList()}});
+            return effects;
+        case Happening::Quit:
+            // Requests to the application element it had fail from now on.
+            effects.push_back({{"renew", application_}});
+            return effects;
+        case Happening::Closed: {
+            WindowState& window = windows_.at(event.window);
             effects.push_back({{"close", window.id}});
+            std::erase(listed_, event.window);
+            window.current = json::object();  // no event comes after its closing
+            window.lastNames.clear();
             return effects;
         }
-        std::optional<Walked> walked = walkedTree(event.tree);
-        if (!walked) return effects;
-        const bool opening = event.change != WindowChange::Changed;
+        case Happening::Opened:
+        case Happening::OpenedInFront:
+        case Happening::Changed: break;
+        }
+        if (!event.walk) return effects;
+        const WalkedWindow& walked = *event.walk;
+        WindowState& window = windows_.at(event.window);
+        const bool opening = event.happening != Happening::Changed;
         Names names;
-        if (!opening && !window.lastTree.is_null() && walked->tree == window.lastTree) {
+        if (!opening && walked.sameTreeAsBefore) {
             names = window.lastNames;  // the same tree: the elements already written stand
         } else {
-            for (std::size_t i = 1; i < walked->ids.size(); ++i) {
+            for (std::size_t i = 1; i < walked.ids.size(); ++i) {
                 if (i == 1 && !opening) continue;
-                names[walked->ids[i]] = claims_.claim(walked->ids[i]);
+                names[walked.ids[i]] = claims_.claim(walked.ids[i]);
             }
-            for (json definition : walked->defs) {
+            for (json definition : walked.defs) {
                 rename(definition, names);
                 defs.push_back(std::move(definition));
             }
         }
-        if (opening) window.id = names.at(walked->ids[1]);
-        names[walked->ids[1]] = window.id;
-        json definition = walked->window;
+        if (opening) window.id = names.at(walked.ids[1]);
+        names[walked.ids[1]] = window.id;
+        json definition = walked.window;
         rename(definition, names);
+        if (walked.childrenAsBefore) definition["AXChildren"] = window.current["AXChildren"];
 
         if (opening) {
             defs.push_back(definition);
             json open = {{"open", window.id}};
-            if (event.change == WindowChange::OpenedInFront) open["first"] = true;
+            if (event.happening == Happening::OpenedInFront) {
+                open["first"] = true;
+                listed_.insert(listed_.begin(), event.window);
+            } else {
+                listed_.push_back(event.window);
+            }
             effects.push_back(std::move(open));
         }
         definition.erase("id");
@@ -202,7 +220,6 @@ private:
             }
         }
         window.current = std::move(definition);
-        window.lastTree = std::move(walked->tree);
         window.lastNames = std::move(names);
         return effects;
     }
@@ -211,6 +228,8 @@ private:
     json world_;
     IdClaims claims_;
     std::vector<WindowState> windows_;
+    std::vector<std::size_t> listed_;  // the windows a replay lists now, in its order
+    std::string application_;          // the application element's id
 };
 
 }  // namespace

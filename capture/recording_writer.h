@@ -2,8 +2,11 @@
 // start exactly as ax-capture writes it, every window that opened later
 // under "defs", and the window history as timed "events" in seconds since
 // the recording started ("open", "close", and "set" or "unset" of a changed
-// window's attributes, its children given anew when they changed). Played
-// on the virtual clock, it shows the windows as the polls saw them.
+// window's attributes, its children given anew when they changed). A busy
+// stretch sets the application's "AXWindows" to {"hang": true} where it
+// began and back to the window list where it ended; the application's
+// quitting renews its application element. Played on the virtual clock, it
+// shows the windows, and the stretches, as the polls saw them.
 #pragma once
 
 #include <string>

@@ -7,9 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "capture/attribute_reader.h"
 #include "capture/element_identity.h"
 #include "capture/one_window_view.h"
+#include "platform/forwarding_platform.h"
+#include "capture/stopping_platform.h"
 #include "capture/tree_walk.h"
 #include "platform/guarded.h"
 
@@ -61,10 +65,59 @@ std::string recordedLook(const CapturedElement& window) {
     return identityKey(reads);
 }
 
+std::string textOf(const CapturedElement& element, std::string_view attribute) {
+    for (const RecordedAttribute& recorded : element.attributes) {
+        if (recorded.name != attribute) continue;
+        if (const auto* value = std::get_if<std::string>(&recorded.value)) return *value;
+    }
+    return "";
+}
+
+void noteFirstSight(RecordedWindow& window, const CapturedElement& element) {
+    window.role = textOf(element, "AXRole");
+    window.subrole = textOf(element, "AXSubrole");
+    window.title = textOf(element, "AXTitle");
+}
+
+// Watches the capture's one read of the window list (the application
+// element's "AXWindows"): whether it was asked, and whether it took the
+// time-out. A capture that gave up before it did not ask it.
+class WindowListWatch : public platform::ForwardingPlatform {
+public:
+    using platform::ForwardingPlatform::ForwardingPlatform;
+
+    platform::AttributeResult copyAttributeValue(const Element& element, std::string_view attribute) override {
+        if (attribute != "AXWindows") return inner_.copyAttributeValue(element, attribute);
+        const double started = guarded(0.0, [&] { return inner_.now(); });
+        platform::AttributeResult read = inner_.copyAttributeValue(element, attribute);
+        asked_ = true;
+        timedOut_ = read.code == platform::kCannotComplete &&
+                    guarded(0.0, [&] { return inner_.now(); }) - started >= AttributeReader::kHangSeconds;
+        return read;
+    }
+
+    // Whether the capture found the application busy: its window list
+    // written as -25204 after a time-out, or after the capture gave up.
+    bool busy(const CapturedApplication& captured) const {
+        for (const RecordedAttribute& attribute : captured.elements.at(0).attributes) {
+            const auto* failure = std::get_if<ReadFailure>(&attribute.value);
+            if (attribute.name == "AXWindows" && failure != nullptr && failure->code == platform::kCannotComplete)
+                return timedOut_ || !asked_;
+        }
+        return false;
+    }
+
+private:
+    bool asked_ = false;
+    bool timedOut_ = false;
+};
+
 class Recorder {
 public:
-    Recorder(platform::Platform& os, const WalkLimits& limits, Recording& recording)
+    // `busyAtStart`: the capture's read of the window list took the time-out.
+    Recorder(StoppingPlatform& os, const WalkLimits& limits, Recording& recording, bool busyAtStart)
         : os_(os), view_(os), reader_(view_), limits_(limits), recording_(recording) {
+        if (busyAtStart) beginBusy(0);
         const std::vector<CapturedElement>& elements = recording.initial.elements;
         application_ = elements.at(0).handle;
         for (const RecordedAttribute& attribute : elements[0].attributes) {
@@ -72,13 +125,16 @@ public:
             if (attribute.name != "AXWindows" || windows == nullptr) continue;
             for (ElementLink link : *windows) {
                 open_.push_back({elements[link.element].handle, recording.windows.size(),
-                                 recordedLook(elements[link.element])});
-                recording.windows.push_back({link.element, 0, std::nullopt});
+                                 recordedLook(elements[link.element]), nullptr});
+                RecordedWindow window;
+                window.initial = link.element;
+                noteFirstSight(window, elements[link.element]);
+                recording.windows.push_back(std::move(window));
             }
         }
     }
 
-    RecordingEnd run(long long start, int seconds, const std::function<bool()>& stopRequested) {
+    RecordingEnd run(long long start, int seconds) {
         const long long last = static_cast<long long>(seconds) * 1'000'000;
         const long long period = static_cast<long long>(kPollMicroseconds);
         long long due = 0;
@@ -94,9 +150,9 @@ public:
                     return 0;
                 });
             }
-            if (stopRequested()) return RecordingEnd::Interrupted;
-            poll(static_cast<double>(sinceStart(start)) / 1e6);
-            if (reader_.unasked() > 0) return RecordingEnd::Unanswered;
+            if (os_.stopRequested()) return RecordingEnd::Interrupted;
+            if (poll(static_cast<double>(sinceStart(start)) / 1e6)) return RecordingEnd::Quit;
+            if (os_.stopRequested()) return RecordingEnd::Interrupted;
             due += period;
         }
     }
@@ -104,11 +160,19 @@ public:
     // Reads that reached the platform.
     std::uint64_t reads() const { return view_.reads(); }
 
+    // A busy stretch still going on when the recording ends at `at`.
+    void endOfRecording(double at) {
+        if (busy_) recording_.busy.back().seconds = at - recording_.busy.back().began;
+    }
+
 private:
+    using json = nlohmann::ordered_json;
+
     struct OpenWindow {
         Element handle;
         std::size_t window;  // in Recording::windows
         std::string look;
+        json lastTree;  // below it at its last walk (treeBelow); null before its first
     };
     struct Sighting {
         Element handle;
@@ -120,13 +184,26 @@ private:
         return microseconds(guarded(0.0, [&] { return os_.now(); })) - start;
     }
 
-    void poll(double at) {
+    // One look at the window list; true when the application has quit.
+    bool poll(double at) {
         ++recording_.polls;
+        reader_.askAgain();
         const platform::AttributeResult list = reader_.read(application_, "AXWindows");
+        if (reader_.lastTimedOut()) {
+            if (!busy_) beginBusy(at);
+            return false;
+        }
         const auto* handles = list.code == platform::kSuccess && list.value
                                   ? std::get_if<std::vector<Element>>(&*list.value)
                                   : nullptr;
-        if (handles == nullptr) return;  // nothing learnt; the next poll asks again
+        if (handles == nullptr) {
+            if (list.code == platform::kInvalidElement || applicationGone()) {
+                quit(at);
+                return true;
+            }
+            return false;  // nothing learnt; the next poll asks again
+        }
+        if (busy_) endBusy(at);
 
         std::vector<bool> listed(open_.size(), false);
         std::vector<std::size_t> changed;
@@ -151,14 +228,17 @@ private:
 
         // Closings first: a replay then holds only the windows still open
         // when the new ones come.
-        std::vector<OpenWindow> stillOpen;
         for (std::size_t j = 0; j < open_.size(); ++j) {
             if (listed[j]) continue;
             recording_.windows[open_[j].window].closed = at;
-            recording_.events.push_back({at, WindowChange::Closed, open_[j].window, {}});
+            recording_.events.push_back({at, Happening::Closed, open_[j].window, std::nullopt});
         }
-        for (std::size_t j : changed)
-            recording_.events.push_back({at, WindowChange::Changed, open_[j].window, walk(open_[j].handle)});
+        for (std::size_t j : changed) {
+            std::optional<WalkedWindow> walked = walk(open_[j].handle, open_[j].lastTree, false, nullptr);
+            if (os_.stopRequested()) return false;  // a walk cut short is not recorded
+            recording_.events.push_back({at, Happening::Changed, open_[j].window, std::move(walked)});
+        }
+        std::vector<OpenWindow> stillOpen;
         for (std::size_t j = 0; j < open_.size(); ++j) {
             if (listed[j]) stillOpen.push_back(std::move(open_[j]));
         }
@@ -166,11 +246,47 @@ private:
 
         // Those in front go there last first, so that they keep their order.
         for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-            if (it->inFront) opened(at, *it);
+            if (it->inFront && !opened(at, *it)) return false;
         }
         for (const Sighting& sighting : fresh) {
-            if (!sighting.inFront) opened(at, sighting);
+            if (!sighting.inFront && !opened(at, sighting)) return false;
         }
+        return false;
+    }
+
+    // After a window list that could not be read: whether the application
+    // is no longer among the running ones.
+    bool applicationGone() {
+        const std::vector<platform::RunningApplication> running =
+            guarded(std::vector<platform::RunningApplication>{}, [&] { return os_.runningApplications(); });
+        // An empty list says nothing: this process at least is running.
+        if (running.empty()) return false;
+        for (const platform::RunningApplication& application : running) {
+            if (application.processIdentifier == recording_.initial.pid) return false;
+        }
+        return true;
+    }
+
+    void beginBusy(double at) {
+        busy_ = true;
+        recording_.busy.push_back({at, 0, BusyStretch::End::RecordingEnded});
+        recording_.events.push_back({at, Happening::BusyBegan, 0, std::nullopt});
+    }
+
+    void endBusy(double at) {
+        busy_ = false;
+        recording_.busy.back().seconds = at - recording_.busy.back().began;
+        recording_.busy.back().end = BusyStretch::End::Answered;
+        recording_.events.push_back({at, Happening::BusyEnded, 0, std::nullopt});
+    }
+
+    void quit(double at) {
+        if (busy_) {
+            busy_ = false;
+            recording_.busy.back().seconds = at - recording_.busy.back().began;
+            recording_.busy.back().end = BusyStretch::End::Quit;
+        }
+        recording_.events.push_back({at, Happening::Quit, 0, std::nullopt});
     }
 
     static bool anyListed(const std::vector<bool>& listed) {
@@ -180,12 +296,19 @@ private:
         return false;
     }
 
-    void opened(double at, const Sighting& sighting) {
+    // False when a stop cut its walk short: then it is not recorded.
+    bool opened(double at, const Sighting& sighting) {
+        RecordedWindow entry;
+        entry.opened = at;
+        json lastTree;
+        std::optional<WalkedWindow> walked = walk(sighting.handle, lastTree, true, &entry);
+        if (os_.stopRequested()) return false;
         const std::size_t window = recording_.windows.size();
-        recording_.windows.push_back({std::nullopt, at, std::nullopt});
-        recording_.events.push_back({at, sighting.inFront ? WindowChange::OpenedInFront : WindowChange::Opened,
-                                     window, walk(sighting.handle)});
-        open_.push_back({sighting.handle, window, sighting.look});
+        recording_.windows.push_back(std::move(entry));
+        recording_.events.push_back({at, sighting.inFront ? Happening::OpenedInFront : Happening::Opened, window,
+                                     std::move(walked)});
+        open_.push_back({sighting.handle, window, sighting.look, std::move(lastTree)});
+        return true;
     }
 
     // The open window that `handle` names, trying the one at the same place
@@ -213,25 +336,39 @@ private:
         return {identityKey(reads), false, false};
     }
 
-    CapturedApplication walk(const Element& window) {
+    // Walks a window and keeps of the walk what will be written: of a walk
+    // that found the tree below the window as it was at `lastTree` (the
+    // window's previous walk), only the window's own attributes. The walk's
+    // element table, and the handles in it, go when it is done.
+    std::optional<WalkedWindow> walk(const Element& window, json& lastTree, bool opening, RecordedWindow* sight) {
         view_.show(window);
         TreeWalk walk(view_, reader_, limits_);
         walk.walkApplication(view_.application());
-        CapturedApplication tree{recording_.initial.bundle, recording_.initial.pid, walk.takeElements()};
+        const CapturedApplication tree{recording_.initial.bundle, recording_.initial.pid, walk.takeElements()};
         recording_.elements += tree.elements.size() - 1;  // the stand-in is not the application's
-        return tree;
+        if (sight != nullptr && tree.elements.size() > 1) noteFirstSight(*sight, tree.elements[1]);
+        std::optional<WalkedWindow> walked = walkedWindow(tree);
+        if (!walked) return walked;
+        json below = treeBelow(*walked);
+        if (!opening && !lastTree.is_null() && below == lastTree) {
+            keepOnlyTheWindow(*walked);
+        } else {
+            lastTree = std::move(below);
+        }
+        return walked;
     }
 
-    platform::Platform& os_;
+    StoppingPlatform& os_;
     OneWindowView view_;
     // Every read of the polls and walks, so that time-outs in a row count
     // across them (the stand-in's reads, answered at once, start a walk
-    // afresh).
+    // afresh); each poll asks afresh.
     AttributeReader reader_;
     WalkLimits limits_;
     Recording& recording_;
     Element application_;
     std::vector<OpenWindow> open_;
+    bool busy_ = false;  // in a busy stretch: its window list last took the time-out
 };
 
 }  // namespace
@@ -239,20 +376,23 @@ private:
 RecordResult recordApplication(platform::Platform& os, const CaptureRequest& request, int seconds,
                                const std::function<bool()>& stopRequested) {
     RecordResult result;
+    StoppingPlatform stoppable(os, stopRequested);
+    WindowListWatch watched(stoppable);
     const long long start = microseconds(guarded(0.0, [&] { return os.now(); }));
-    CaptureResult captured = captureApplication(os, request);
+    CaptureResult captured = captureApplication(watched, request);
     result.status = captured.status;
     if (captured.status != CaptureStatus::Captured) return result;
 
     Recording& recording = result.recording;
     recording.initial = std::move(captured.application);
     recording.elements = captured.summary.elements;
-    Recorder recorder(os, request.limits, recording);
-    recording.end = captured.summary.unasked > 0 ? RecordingEnd::Unanswered
-                                                 : recorder.run(start, seconds, stopRequested);
+    Recorder recorder(stoppable, request.limits, recording,
+                      !stoppable.stopRequested() && watched.busy(recording.initial));
+    recording.end = recorder.run(start, seconds);
     recording.requests = captured.summary.requests + recorder.reads();
     recording.seconds =
         static_cast<double>(microseconds(guarded(0.0, [&] { return os.now(); })) - start) / 1e6;
+    recorder.endOfRecording(recording.seconds);
     return result;
 }
 

@@ -7,7 +7,16 @@
 // A poll costs one read of the window list and four of each listed window
 // ("AXTitle", "AXSubrole", "AXModal", "AXChildren"), fewer for a window that
 // stops answering part-way; trees are walked only for windows that are new or
-// changed. Three time-outs in a row end the recording, as they end a capture.
+// changed.
+//
+// While the application does not answer, the polls go on, each request
+// bounded by the messaging time-out: a window list that takes it begins a
+// busy stretch, and the first one answered again ends it. Within one poll
+// or walk, three time-outs in a row leave the rest unasked, as in a capture.
+// The recording ends when its seconds are up, on a stop request (a walk
+// under way then ends within one request and is not recorded), or when the
+// application quits: its window list fails as that of a dead element
+// (-25202), or it is no longer among the running applications.
 #pragma once
 
 #include <array>
@@ -34,7 +43,7 @@ struct RecordResult {
 
 // Polls for `seconds` after the start (the last poll falls at most that
 // long after it), or until `stopRequested` answers true, which it is asked
-// before every poll.
+// before every poll and every read.
 RecordResult recordApplication(platform::Platform& os, const CaptureRequest& request, int seconds,
                                const std::function<bool()>& stopRequested);
 

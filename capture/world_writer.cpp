@@ -80,10 +80,15 @@ private:
 
 json worldJson(const CapturedApplication& application) {
     json world = json::object();
+    const std::optional<CaptureFacts>& facts = application.facts;
+    if (facts) world["about"] = aboutJson(*facts, application.bundle, application.pid);
     world["clock"] = "virtual";
+    // So that a replay of the capture says of itself what the machine said.
+    if (facts) world["system"] = systemJson(*facts);
     json app = json::object();
     app["bundle"] = application.bundle;
     app["pid"] = application.pid;
+    if (facts && !facts->applicationVersion.empty()) app["version"] = facts->applicationVersion;
     if (application.elements.empty()) {
         world["apps"] = json::array({app});
         return world;

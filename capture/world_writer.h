@@ -1,4 +1,5 @@
-// A capture as a world file of the simulated desktop. Each element is
+// A capture as a world file of the simulated desktop: first its "about"
+// (capture_facts.h), then its elements. Each element is
 // defined once: in place, where a tree attribute ("AXMenuBar", "AXWindows",
 // "AXChildren") first holds it, or else in "defs" (an element met only as a
 // value, such as a default button outside the tree). Everywhere else it is a

@@ -11,18 +11,27 @@
 
 #include "command_line.h"
 #include "explain_world.h"
+#include "platform/control_escape.h"
 #include "platform/sim/sim_desktop.h"
 #include "world_source.h"
+
+namespace {
+
+// One line on standard error, whatever the world or the command line holds.
+int fail(const std::string& line) {
+    const std::string shown = "ax-explain: " + printable::escapeControls(line) + "\n";
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::string error;
     std::optional<explain::Arguments> arguments =
         explain::parseArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error);
-    if (!arguments) {
-        std::fprintf(stderr, "ax-explain: %s (%s)\n", error.c_str(), explain::kUsage.data());
-        return 2;
-    }
+    if (!arguments) return fail(error + " (" + std::string(explain::kUsage) + ")");
     if (arguments->help) {
         std::printf("%s\n", explain::kUsage.data());
         return 0;
@@ -33,12 +42,9 @@ int main(int argc, char** argv) {
         world = explain::worldFromFile(arguments->world);
     } catch (const platform::sim::WorldError& e) {
         // The loader's own line, as sync-helper writes it.
-        std::fprintf(stderr, "ax-explain: %s\n", e.what());
-        return 2;
+        return fail(e.what());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "ax-explain: %s: %s\n",
-                     platform::sim::printablePath(arguments->world).c_str(), e.what());
-        return 2;
+        return fail(arguments->world + ": " + e.what());
     }
 
     const std::string report =

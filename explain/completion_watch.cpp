@@ -1,7 +1,5 @@
 #include "completion_watch.h"
 
-#include <algorithm>
-
 #include "menus.h"
 #include "windows.h"
 
@@ -18,7 +16,7 @@ CompletionWatch::CompletionWatch(Run& run, WindowNames& names, std::uint64_t sta
 
 std::uint64_t CompletionWatch::deadline() const { return start_ + kLimitMicros; }
 
-void CompletionWatch::look(std::uint64_t at, const std::vector<WindowVerdict>& verdicts,
+void CompletionWatch::look(std::uint64_t at, const Verdicts& verdicts,
                            std::vector<std::string>& events, std::vector<std::string>& notes) {
     WatchLook look = watchLook(run_);
     switch (look.kind) {
@@ -46,7 +44,7 @@ void CompletionWatch::look(std::uint64_t at, const std::vector<WindowVerdict>& v
                                             "stay selected."),
                 events);
             std::string names;
-            for (const WindowVerdict& verdict : verdicts) {
+            for (const WindowVerdict& verdict : verdicts.list()) {
                 if (!verdict.isNew) continue;
                 leftovers_.push_back({verdict.window, names_(verdict), ""});
                 names += (names.empty() ? "" : "; ") + leftovers_.back().name;
@@ -82,14 +80,10 @@ void CompletionWatch::end(std::uint64_t at, std::string line, std::vector<std::s
     events.push_back(std::move(line));
 }
 
-void CompletionWatch::followLeftovers(std::uint64_t at, const std::vector<WindowVerdict>& verdicts,
+void CompletionWatch::followLeftovers(std::uint64_t at, const Verdicts& verdicts,
                                       std::vector<std::string>& events) {
     for (Leftover& leftover : leftovers_) {
-        if (!leftover.window) continue;
-        const bool open = std::any_of(verdicts.begin(), verdicts.end(), [&](const WindowVerdict& v) {
-            return run_.os.equal(v.window, leftover.window);
-        });
-        if (open) continue;
+        if (!leftover.window || verdicts.find(leftover.window)) continue;
         const std::string later = secondsText(at - endedAt_) + " later";
         events.push_back(leftover.name + ", open when the completion wait ended, closed " + later +
                          ".");

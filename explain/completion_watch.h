@@ -24,11 +24,11 @@ public:
 
     // One look at `at`, a moment the wait is running. Lines that make the
     // moment worth a section go to `events`, the others to `notes`.
-    void look(std::uint64_t at, const std::vector<WindowVerdict>& verdicts,
-              std::vector<std::string>& events, std::vector<std::string>& notes);
+    void look(std::uint64_t at, const Verdicts& verdicts, std::vector<std::string>& events,
+              std::vector<std::string>& notes);
 
     // After a success: notes the windows then open that have closed since.
-    void followLeftovers(std::uint64_t at, const std::vector<WindowVerdict>& verdicts,
+    void followLeftovers(std::uint64_t at, const Verdicts& verdicts,
                          std::vector<std::string>& events);
 
     // A warning for each window still open when the wait reported success.

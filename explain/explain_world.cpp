@@ -11,6 +11,10 @@ Explanation explainWorld(LoadedWorld& world, const std::string& shownName,
                          const std::optional<std::string>& sequence) {
     Explanation out;
     out.line("World: " + shownName);
+    if (!world.desktop->mayPostEvents()) {
+        out.warn("This machine does not let the helper post keyboard events (\"postEvents\": false): "
+                 "every key sync-helper sends (Shift+3, Return, Escape) would be dropped.");
+    }
     Run run(*world.desktop, {});
     std::optional<platform::RunningApplication> premiere = attachToPremiere(run, sequence);
     if (!premiere) {

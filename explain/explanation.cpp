@@ -1,22 +1,27 @@
 #include "explanation.h"
 
-#include <algorithm>
+#include "platform/control_escape.h"
 
 namespace explain {
 
 void Explanation::line(std::string text, int indent) {
-    lines_.push_back(std::string(static_cast<std::size_t>(indent) * 2, ' ') + std::move(text));
+    lines_.push_back(std::string(static_cast<std::size_t>(indent) * 2, ' ') +
+                     printable::escapeControls(text));
 }
 
 void Explanation::blank() { lines_.emplace_back(); }
 
 void Explanation::warn(std::string text) {
-    if (std::find(warnings_.begin(), warnings_.end(), text) == warnings_.end())
-        warnings_.push_back(std::move(text));
+    std::string shown = printable::escapeControls(text);
+    if (warned_.insert(shown).second) warnings_.push_back(std::move(shown));
 }
 
 std::string Explanation::text() const {
+    std::size_t size = 64;
+    for (const std::string& line : lines_) size += line.size() + 1;
+    for (const std::string& warning : warnings_) size += warning.size() + 5;
     std::string out;
+    out.reserve(size);
     for (const std::string& line : lines_) out.append(line).push_back('\n');
     out += "\nWarnings";
     if (warnings_.empty()) out += ": none";

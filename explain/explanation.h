@@ -1,8 +1,12 @@
-// The report ax-explain prints: indented lines, then the warnings.
+// The report ax-explain prints: indented lines, then the warnings. Its texts
+// come from world files and command lines; each line is kept with its
+// control characters escaped, so that none breaks a line or reaches the
+// terminal raw.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace explain {
@@ -23,6 +27,7 @@ public:
 private:
     std::vector<std::string> lines_;
     std::vector<std::string> warnings_;
+    std::unordered_set<std::string> warned_;  // the warnings, to keep each once
 };
 
 // Microseconds as seconds for people: "4.0 s", "1.25 s".

@@ -7,6 +7,7 @@
 #include "completion_watch.h"
 #include "dialog_controls.h"
 #include "dialog_report.h"
+#include "element_index.h"
 #include "platform/sim/sim_clock.h"
 #include "ui.h"
 #include "window_names.h"
@@ -26,7 +27,15 @@ bool same(Run& run, const Element& a, const Element& b) { return a && b && run.o
 class Timeline {
 public:
     Timeline(Run& run, platform::sim::SimDesktop& desktop, Explanation& out)
-        : run_(run), desktop_(desktop), out_(out), names_(run.os) {}
+        : run_(run),
+          desktop_(desktop),
+          out_(out),
+          names_(desktop),
+          before_(elementSet(desktop)),
+          seen_(desktop),
+          warned_(elementSet(desktop)) {
+        before_.insert(run.before.begin(), run.before.end());
+    }
 
     void follow(const std::vector<std::uint64_t>& events) {
         moments_.insert(0);
@@ -50,9 +59,9 @@ private:
     void look(std::uint64_t at) {
         advanceTo(at);
         std::optional<std::vector<Element>> open = windowList(run_.os, run_.app);
-        std::vector<WindowVerdict> verdicts;
+        Verdicts verdicts(desktop_);
         for (const Element& window : open.value_or(std::vector<Element>{}))
-            verdicts.push_back(judgeWindow(run_, window));
+            verdicts.add(judgeWindow(run_, window, before_.count(window) == 0));
 
         DialogChoice choice;
         if (phase_ == Phase::AwaitingDialog) choice = findDialog(run_);
@@ -81,28 +90,27 @@ private:
         if (choice.window) takeDialog(at, choice, verdicts);
     }
 
-    void changes(const std::vector<WindowVerdict>& verdicts, std::vector<std::string>& events) {
-        std::vector<std::pair<Element, std::string>> now;
-        for (const WindowVerdict& verdict : verdicts) now.emplace_back(verdict.window, names_(verdict));
-        auto in = [&](const auto& list, const Element& window) {
-            return std::any_of(list.begin(), list.end(),
-                               [&](const auto& seen) { return same(run_, seen.first, window); });
-        };
+    // Closed and opened windows are found by lookup in the other look, not by
+    // comparing every pair; a closed one is named as it was last seen. Windows
+    // are numbered in the order of the list, the first look's all at once.
+    void changes(const Verdicts& verdicts, std::vector<std::string>& events) {
         if (lookedBefore_) {
-            for (const auto& [window, name] : seen_)
-                if (!in(now, window)) events.push_back("closed: " + name);
-            for (const auto& [window, name] : now)
-                if (!in(seen_, window)) events.push_back("opened: " + name);
+            for (const WindowVerdict& verdict : seen_.list())
+                if (!verdicts.find(verdict.window)) events.push_back("closed: " + names_(verdict));
+            for (const WindowVerdict& verdict : verdicts.list())
+                if (!seen_.find(verdict.window)) events.push_back("opened: " + names_(verdict));
+        } else {
+            for (const WindowVerdict& verdict : verdicts.list()) names_(verdict);
         }
-        seen_ = std::move(now);
+        seen_ = verdicts;
         lookedBefore_ = true;
     }
 
-    std::vector<std::string> list(bool readable, const std::vector<WindowVerdict>& verdicts,
+    std::vector<std::string> list(bool readable, const Verdicts& verdicts,
                                   const DialogChoice& choice) {
         std::vector<std::string> lines;
-        if (readable && verdicts.empty()) lines.push_back("no windows");
-        for (const WindowVerdict& verdict : verdicts) {
+        if (readable && verdicts.list().empty()) lines.push_back("no windows");
+        for (const WindowVerdict& verdict : verdicts.list()) {
             std::string line = names_(verdict) + ": " +
                                (verdict.isNew ? "new" : "open at the start") + ", " +
                                blockingReason(verdict.blocking);
@@ -121,9 +129,8 @@ private:
 
     // New windows that block nothing while they show text, such as a progress
     // message: the completion wait does not wait for them.
-    void textWarnings(std::uint64_t at, const std::vector<WindowVerdict>& verdicts,
-                      const DialogChoice& choice) {
-        for (const WindowVerdict& verdict : verdicts) {
+    void textWarnings(std::uint64_t at, const Verdicts& verdicts, const DialogChoice& choice) {
+        for (const WindowVerdict& verdict : verdicts.list()) {
             if (!verdict.isNew || verdict.blocking) continue;
             if (same(run_, run_.box, verdict.window) || same(run_, choice.window, verdict.window))
                 continue;
@@ -131,23 +138,17 @@ private:
             if (!hasVisibleText(shown)) continue;
             const std::string name = names_(verdict);
             out_.line(name + " shows text: " + inQuotes(shown), 1);
-            if (std::any_of(warned_.begin(), warned_.end(),
-                            [&](const Element& window) { return same(run_, window, verdict.window); }))
-                continue;
+            if (!warned_.insert(verdict.window).second) continue;
             out_.warn(name + " is new at " + secondsText(at) + " and shows text (" +
                       inQuotes(shown) + ") but is " + blockingReason(verdict.blocking) +
                       ". The completion wait does not wait for such a window: sync-helper "
                       "could report success while it is still open.");
-            warned_.push_back(verdict.window);
         }
     }
 
-    void takeDialog(std::uint64_t at, const DialogChoice& choice,
-                    const std::vector<WindowVerdict>& verdicts) {
-        auto verdict = std::find_if(verdicts.begin(), verdicts.end(), [&](const WindowVerdict& v) {
-            return same(run_, v.window, choice.window);
-        });
-        WindowVerdict taken = verdict != verdicts.end() ? *verdict : judgeWindow(run_, choice.window);
+    void takeDialog(std::uint64_t at, const DialogChoice& choice, const Verdicts& verdicts) {
+        const WindowVerdict* verdict = verdicts.find(choice.window);
+        WindowVerdict taken = verdict ? *verdict : judgeWindow(run_, choice.window);
         boxName_ = names_(taken);
         explainDialog(run_, choice, taken, boxName_, out_, 1);
         dialogAt_ = at;
@@ -170,8 +171,8 @@ private:
                          secondsText(completionStart_) + ".");
     }
 
-    void completion(std::uint64_t at, const std::vector<WindowVerdict>& verdicts,
-                    std::vector<std::string>& events, std::vector<std::string>& notes) {
+    void completion(std::uint64_t at, const Verdicts& verdicts, std::vector<std::string>& events,
+                    std::vector<std::string>& notes) {
         if (at < completionStart_) return;
         if (!completion_) {
             completion_.emplace(run_, names_, completionStart_);
@@ -230,13 +231,14 @@ private:
     platform::sim::SimDesktop& desktop_;
     Explanation& out_;
     WindowNames names_;
+    ElementSet before_;  // run.before, for telling new windows at a glance
     std::set<std::uint64_t> moments_;
     Phase phase_ = Phase::AwaitingDialog;
 
     bool lookedBefore_ = false;
-    std::vector<std::pair<Element, std::string>> seen_;
+    Verdicts seen_;  // the windows of the last look, as judged then
     std::vector<std::string> lastListing_;
-    std::vector<Element> warned_;
+    ElementSet warned_;
 
     std::string boxName_;
     std::uint64_t dialogAt_ = 0;

@@ -3,9 +3,10 @@
 // to moment.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
+#include "element_index.h"
 #include "ui.h"
 #include "window_verdict.h"
 
@@ -13,16 +14,15 @@ namespace explain {
 
 class WindowNames {
 public:
-    explicit WindowNames(Platform& os) : os_(os) {}
+    explicit WindowNames(platform::sim::SimDesktop& desktop)
+        : numbers_(elementMap<std::size_t>(desktop)) {}
 
     std::string operator()(const WindowVerdict& verdict);
     // The verdict among `verdicts` for this window, else one judged now.
-    std::string operator()(Run& run, const Element& window,
-                           const std::vector<WindowVerdict>& verdicts);
+    std::string operator()(Run& run, const Element& window, const Verdicts& verdicts);
 
 private:
-    Platform& os_;
-    std::vector<Element> numbered_;
+    ElementMap<std::size_t> numbers_;
 };
 
 }  // namespace explain

@@ -5,15 +5,29 @@
 
 namespace explain {
 
-WindowVerdict judgeWindow(Run& run, const Element& window) {
+WindowVerdict judgeWindow(Run& run, const Element& window, bool isNew) {
     WindowVerdict verdict;
     verdict.window = window;
     verdict.role = role(run.os, window);
     verdict.subrole = str(run.os, window, "AXSubrole");
     verdict.title = title(run.os, window);
-    verdict.isNew = isNew(run, window);
+    verdict.isNew = isNew;
     verdict.blocking = blockingTest(run, window);
     return verdict;
+}
+
+WindowVerdict judgeWindow(Run& run, const Element& window) {
+    return judgeWindow(run, window, isNew(run, window));
+}
+
+void Verdicts::add(WindowVerdict verdict) {
+    index_.emplace(verdict.window, list_.size());  // a window listed twice keeps its first
+    list_.push_back(std::move(verdict));
+}
+
+const WindowVerdict* Verdicts::find(const Element& window) const {
+    auto found = index_.find(window);
+    return found == index_.end() ? nullptr : &list_[found->second];
 }
 
 std::string windowName(const WindowVerdict& verdict) {

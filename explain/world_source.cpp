@@ -1,12 +1,13 @@
 #include "world_source.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/sim_clock.h"
+#include "platform/sim/world_file.h"
 
 namespace explain {
 
@@ -37,32 +38,61 @@ std::vector<std::uint64_t> eventMoments(const Json& world) {
     return moments;
 }
 
-// The text is known to load.
-LoadedWorld onVirtualClock(std::string_view text) {
-    Json world = Json::parse(text.begin(), text.end());
-    world["clock"] = "virtual";
-    LoadedWorld loaded;
-    loaded.desktop = platform::sim::SimDesktop::fromJsonText(world.dump());
-    loaded.moments = eventMoments(world);
-    return loaded;
+// Far above the nesting any world that loads may have, far below what
+// writing the text out again (which recurses) can take.
+constexpr std::size_t kDeepestWritten = 4096;
+
+bool shallow(const Json& root) {
+    std::vector<std::pair<const Json*, std::size_t>> pending = {{&root, 0}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth >= kDeepestWritten) return false;
+        for (const Json& child : *value) pending.emplace_back(&child, depth + 1);
+    }
+    return true;
+}
+
+// Such a world loads on the virtual clock exactly when it loads as it is,
+// and fails with the same message: only its clock differs, and that is one
+// of the two it may name.
+bool onlyTheClockToChange(std::string_view text, const Json& world) {
+    if (!world.is_object() || text.find('\0') != std::string_view::npos) return false;
+    auto clock = world.find("clock");
+    return (clock == world.end() || *clock == "virtual" || *clock == "real") && shallow(world);
 }
 
 }  // namespace
 
 LoadedWorld worldFromText(std::string_view text) {
-    platform::sim::SimDesktop::fromJsonText(text);
-    return onVirtualClock(text);
+    // A large world takes much of ax-explain's time to load, so a good one is
+    // loaded once; a faulty one is loaded as it is, for the loader's own
+    // message.
+    std::optional<Json> world;
+    try {
+        world = Json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception&) {
+    }
+    LoadedWorld loaded;
+    try {
+        if (!world || !onlyTheClockToChange(text, *world))
+            throw platform::sim::WorldError("$: nested too deeply to explain");
+        (*world)["clock"] = "virtual";
+        loaded.desktop = platform::sim::SimDesktop::fromJsonText(world->dump());
+    } catch (const platform::sim::WorldError&) {
+        platform::sim::SimDesktop::fromJsonText(text);  // throws the message a run would give
+        throw;
+    }
+    loaded.moments = eventMoments(*world);
+    return loaded;
 }
 
 LoadedWorld worldFromFile(const std::string& path) {
-    platform::sim::SimDesktop::fromFile(path);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    // The file is read once and its faults named as sync-helper names them.
     try {
-        return worldFromText(text.str());
+        return worldFromText(platform::sim::readWorldFile(path));
     } catch (const platform::sim::WorldError& e) {
-        // Only when the file changed since it was first read.
         throw platform::sim::WorldError(platform::sim::printablePath(path) + ": " + e.what());
     }
 }

@@ -23,7 +23,7 @@ struct LoadedWorld {
 // them must not wait, so the clock is made virtual. Throws WorldError.
 LoadedWorld worldFromText(std::string_view text);
 
-// The file is first loaded as sync-helper loads it, so that a bad file gets
+// The file is read once, as sync-helper reads it, so that a bad file gets
 // the loader's own message. Throws WorldError.
 LoadedWorld worldFromFile(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/control_escape.h"
 #include "platform/standard_streams.h"
 #include "platform/write_fully.h"
 #include "report.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     if (!os) {
         // The platform itself could not be set up (a bad simulated world):
         // a fault of the stand-in, not a state of Premiere.
-        const std::string line = "sync-helper: " + error + "\n";
+        const std::string line = "sync-helper: " + printable::escapeControls(error) + "\n";
         platform::writeFully(STDERR_FILENO, line.data(), line.size());
         return 2;
     }

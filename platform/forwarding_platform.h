@@ -48,6 +48,12 @@ public:
         inner_.sleepMicroseconds(microseconds);
     }
     double now() override { return inner_.now(); }
+    std::string systemVersion() override { return inner_.systemVersion(); }
+    std::string applicationVersion(std::int32_t pid) override {
+        return inner_.applicationVersion(pid);
+    }
+    bool mayPostEvents() override { return inner_.mayPostEvents(); }
+    double calendarSeconds() override { return inner_.calendarSeconds(); }
 
 protected:
     Platform& inner_;

@@ -125,6 +125,29 @@ public:
     // Seconds on a monotonic clock: only differences mean anything. A change
     // of the wall clock neither stretches nor cuts a wait.
     virtual double now() = 0;
+
+    // Facts about the machine, for tools that record where they ran. None of
+    // them is an accessibility request, and a run of sync-helper asks none.
+
+    // The operating system's version as `sw_vers -productVersion` prints it
+    // ("14.5", "13.6.7"); empty when unknown.
+    virtual std::string systemVersion() = 0;
+
+    // The short version of the application that runs as process `pid`, as
+    // its bundle's CFBundleShortVersionString gives it ("25.1"); empty when
+    // the process is not running, has no bundle or its bundle names none.
+    virtual std::string applicationVersion(std::int32_t pid) = 0;
+
+    // Whether this process may post keyboard events. The system has an
+    // access of its own for that, apart from the Accessibility trust: while
+    // it is missing, posted key events are dropped without a word. False
+    // when it cannot be told.
+    virtual bool mayPostEvents() = 0;
+
+    // Seconds since 1970-01-01 00:00 UTC on the system's calendar clock, to
+    // date what a tool writes; never for measuring a wait (it jumps when the
+    // date is set). 0 when unknown.
+    virtual double calendarSeconds() = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
-// Writing a whole text to a descriptor, however the descriptor was set up.
+// Writing a whole text to a descriptor, however the descriptor was set up,
+// and making a written file last.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -26,6 +28,20 @@ inline int writeFully(int fd, const char* data, std::size_t size) {
         pollfd writable{fd, POLLOUT, 0};
         // A reader that went away shows as POLLERR; the next write reports it.
         if (::poll(&writable, 1, -1) < 0 && errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+// Makes what was written to the file or folder `fd` reach the disk. Returns 0
+// or the errno. On Apple systems fsync leaves it in the drive's cache, which
+// F_FULLFSYNC flushes; a file system that refuses F_FULLFSYNC (a network
+// share) gets the fsync it allows.
+inline int syncToDisk(int fd) {
+#ifdef F_FULLFSYNC
+    if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
+#endif
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return errno;
     }
     return 0;
 }

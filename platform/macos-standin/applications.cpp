@@ -1,7 +1,8 @@
 // The backend's running applications and AppKit's side of activation,
 // answered by the simulated desktop in place of AppKit: a request is granted
 // as the world's "activation" says, an application is active while it is in
-// front, and the run loop's turns pass on the simulation's clock.
+// front, the run loop's turns pass on the simulation's clock, and the
+// versions are the world's.
 #include "platform/macos/applications.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ bool requestActivation(std::int32_t pid, unsigned options) {
 }
 
 bool reportsActive(std::int32_t pid) { return standin::desktop().isFrontmost(pid); }
+
+std::string applicationShortVersion(std::int32_t pid) { return standin::desktop().applicationVersion(pid); }
+
+std::string operatingSystemVersion() { return standin::desktop().systemVersion(); }
 
 void turnRunLoop(double seconds) { standin::desktop().sleepMicroseconds(sim::toMicros(seconds)); }
 

@@ -1,5 +1,6 @@
 // Quartz keyboard events of the stand-in: made, flagged and posted through
-// the simulated desktop, whose trace records what was posted.
+// the simulated desktop, whose trace records what was posted and whose world
+// says whether this process may post them.
 #include "platform/macos-standin/objects.h"
 #include "platform/macos-standin/system.h"
 
@@ -26,5 +27,7 @@ void CGEventSetFlags(CGEventRef ref, CGEventFlags flags) {
 void CGEventPostToPid(pid_t pid, CGEventRef ref) {
     standin::desktop().postToPid(pid, *event(ref, "CGEventPostToPid").event);
 }
+
+bool CGPreflightPostEventAccess(void) { return standin::desktop().mayPostEvents(); }
 
 }  // extern "C"

@@ -1,4 +1,4 @@
-// The backend's pause and clock, on the simulated desktop's clock.
+// The backend's pause, clock and calendar, on the simulated desktop's clock.
 #include "platform/macos/system_time.h"
 
 #include "platform/macos-standin/standin.h"
@@ -8,5 +8,7 @@ namespace platform::macos {
 void pauseMicroseconds(std::uint64_t microseconds) { standin::desktop().sleepMicroseconds(microseconds); }
 
 double monotonicSeconds() { return standin::desktop().now(); }
+
+double calendarSeconds() { return standin::desktop().calendarSeconds(); }
 
 }  // namespace platform::macos

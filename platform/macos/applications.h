@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -20,6 +21,14 @@ bool requestActivation(std::int32_t pid, unsigned options);
 
 // Whether AppKit reports the application active (false when not running).
 bool reportsActive(std::int32_t pid);
+
+// The short version string (CFBundleShortVersionString) of the running
+// application's bundle; empty when it is not running or names none.
+std::string applicationShortVersion(std::int32_t pid);
+
+// The system's version as `sw_vers -productVersion` prints it ("14.5",
+// "13.6.7"), from NSProcessInfo.
+std::string operatingSystemVersion();
 
 // Lets the main run loop turn for about this many seconds, so that AppKit
 // refreshes what it reports; the rest of the time is slept when it returns

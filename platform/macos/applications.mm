@@ -63,6 +63,27 @@ bool reportsActive(std::int32_t pid) {
     }
 }
 
+std::string applicationShortVersion(std::int32_t pid) {
+    @autoreleasepool {
+        NSRunningApplication* application =
+            [NSRunningApplication runningApplicationWithProcessIdentifier:static_cast<pid_t>(pid)];
+        NSURL* url = application.bundleURL;
+        if (url == nil) return "";
+        // The bundle's own Info.plist, not a localized copy of it.
+        id version = [[NSBundle bundleWithURL:url].infoDictionary objectForKey:@"CFBundleShortVersionString"];
+        if (![version isKindOfClass:[NSString class]]) return "";
+        return textOf(static_cast<NSString*>(version)).value_or("");
+    }
+}
+
+std::string operatingSystemVersion() {
+    const NSOperatingSystemVersion version = NSProcessInfo.processInfo.operatingSystemVersion;
+    // As sw_vers prints it: the patch level only when there is one.
+    std::string text = std::to_string(version.majorVersion) + "." + std::to_string(version.minorVersion);
+    if (version.patchVersion != 0) text += "." + std::to_string(version.patchVersion);
+    return text;
+}
+
 void turnRunLoop(double seconds) {
     @autoreleasepool {
         // A process without run-loop sources returns at once: sleep out the

@@ -140,4 +140,20 @@ void MacPlatform::sleepMicroseconds(std::uint64_t microseconds) { pauseMicroseco
 
 double MacPlatform::now() { return monotonicSeconds(); }
 
+std::string MacPlatform::systemVersion() {
+    return guarded(std::string{}, [] { return operatingSystemVersion(); });
+}
+
+std::string MacPlatform::applicationVersion(std::int32_t pid) {
+    return guarded(std::string{}, [&] { return applicationShortVersion(pid); });
+}
+
+bool MacPlatform::mayPostEvents() {
+    return guarded(false, [] { return CGPreflightPostEventAccess(); });
+}
+
+double MacPlatform::calendarSeconds() {
+    return guarded(0.0, [] { return macos::calendarSeconds(); });
+}
+
 }  // namespace platform::macos

@@ -28,6 +28,11 @@ public:
     void postToPid(std::int32_t pid, const KeyEvent& event) override;
     void sleepMicroseconds(std::uint64_t microseconds) override;
     double now() override;
+    std::string systemVersion() override;
+    std::string applicationVersion(std::int32_t pid) override;
+    // CGPreflightPostEventAccess: asks nothing of the user.
+    bool mayPostEvents() override;
+    double calendarSeconds() override;
 
 private:
     NameStrings names_;

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/control_escape.h"
 #include "platform/guarded.h"
 #include "platform/sim/sim_effects.h"
 #include "platform/sim/sim_handles.h"
@@ -99,26 +101,7 @@ std::unique_ptr<SimDesktop> SimDesktop::fromJsonText(std::string_view text) {
     return std::unique_ptr<SimDesktop>(new SimDesktop(loadWorldText(text)));
 }
 
-std::string printablePath(std::string_view path) {
-    std::string out;
-    for (char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out.append("\\x").push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+std::string printablePath(std::string_view path) { return printable::escapeControls(path); }
 
 std::unique_ptr<SimDesktop> SimDesktop::fromFile(const std::string& path) {
     const std::string shown = printablePath(path);
@@ -427,6 +410,13 @@ int SimDesktop::performAction(const Element& element, std::string_view action) {
     });
 }
 
+std::size_t SimDesktop::identityHash(const Element& element) const {
+    const auto* sim = dynamic_cast<const SimElement*>(element.get());
+    if (sim == nullptr) return std::hash<const ElementRef*>{}(element.get());
+    if (sim->node == kNoNode) return std::hash<std::int64_t>{}(sim->pid);
+    return std::hash<std::uint64_t>{}((std::uint64_t{sim->node} << 32) ^ sim->life);
+}
+
 bool SimDesktop::equal(const Element& a, const Element& b) {
     if (!a || !b) return !a && !b;
     const auto* x = dynamic_cast<const SimElement*>(a.get());
@@ -459,8 +449,9 @@ void SimDesktop::postToPid(std::int32_t pid, const KeyEvent& event) {
         line["code"] = key->code;
         line["down"] = key->down;
         line["flags"] = key->flags;
-        // Only the application in front receives keys, as on a Mac.
-        const bool dropped = !w.inFront(pid);
+        // Only the application in front receives keys, as on a Mac, and
+        // none does while this process may not post events.
+        const bool dropped = !w.postEvents || !w.inFront(pid);
         if (dropped) line["dropped"] = true;
         w.trace.record(line);
         if (!key->down || dropped) return 0;
@@ -489,5 +480,22 @@ double SimDesktop::now() {
         return world_->clock.nowSeconds();
     });
 }
+
+std::string SimDesktop::systemVersion() {
+    return guarded(std::string{}, [&] { return world_->systemVersion; });
+}
+
+std::string SimDesktop::applicationVersion(std::int32_t pid) {
+    return guarded(std::string{}, [&] {
+        const AppIndex app = world_->appByPid(pid);
+        return app == kNoApp ? std::string{} : world_->apps[app].version;
+    });
+}
+
+bool SimDesktop::mayPostEvents() {
+    return guarded(false, [&] { return world_->postEvents; });
+}
+
+double SimDesktop::calendarSeconds() { return now(); }
 
 }  // namespace platform::sim

@@ -73,6 +73,10 @@ public:
     // application that has a "ui".
     Element handleFor(std::string_view id);
 
+    // The same number for handles that are equal (see equal()), so that a
+    // tool can index many handles without comparing each pair.
+    std::size_t identityHash(const Element& element) const;
+
     // The system's side of bringing an application forward, for a stand-in
     // of the real system (see "activation" in the world format):
     // AppKit's activation request; true when the system granted it.
@@ -106,6 +110,13 @@ public:
     void postToPid(std::int32_t pid, const KeyEvent& event) override;
     void sleepMicroseconds(std::uint64_t microseconds) override;
     double now() override;
+    // From the world's "system" and the application's "version".
+    std::string systemVersion() override;
+    std::string applicationVersion(std::int32_t pid) override;
+    bool mayPostEvents() override;
+    // The simulated machine's calendar starts at 1970-01-01 00:00 UTC with
+    // the simulation, so that what it dates is the same on every run.
+    double calendarSeconds() override;
 
 private:
     explicit SimDesktop(std::unique_ptr<World> world);

@@ -72,8 +72,19 @@ NodeList* windowList(World& w, NodeIndex holder) {
     return windows == nullptr ? nullptr : std::get_if<NodeList>(windows);
 }
 
+// The elements that hold or have held a window list, found once and then
+// kept up by set: open and close look there, not through the whole world.
+const std::vector<NodeIndex>& windowHolders(World& w) {
+    if (!w.windowHoldersKnown) {
+        for (NodeIndex n = 0; n < w.nodes.size(); ++n)
+            if (w.nodes[n].find(w.axWindows) != nullptr) w.windowHolders.push_back(n);
+        w.windowHoldersKnown = true;
+    }
+    return w.windowHolders;
+}
+
 bool isOpen(World& w, NodeIndex window) {
-    for (NodeIndex n = 0; n < w.nodes.size(); ++n) {
+    for (NodeIndex n : windowHolders(w)) {
         const NodeList* list = windowList(w, n);
         if (list != nullptr &&
             std::find(list->nodes.begin(), list->nodes.end(), window) != list->nodes.end()) {
@@ -111,7 +122,7 @@ void open(World& w, const Effect& e) {
 
 void close(World& w, const Effect& e) {
     bool removed = false;
-    for (NodeIndex n = 0; n < w.nodes.size(); ++n) {
+    for (NodeIndex n : windowHolders(w)) {
         if (NodeList* list = windowList(w, n)) {
             auto end = std::remove(list->nodes.begin(), list->nodes.end(), e.target);
             removed = removed || end != list->nodes.end();
@@ -143,6 +154,10 @@ void set(World& w, const Effect& e) {
         *value = e.value;
     } else {
         node.attrs.emplace_back(e.attr, e.value);
+        std::vector<NodeIndex>& holders = w.windowHolders;
+        if (e.attr == w.axWindows && w.windowHoldersKnown &&
+            std::find(holders.begin(), holders.end(), e.target) == holders.end())
+            holders.push_back(e.target);
     }
 }
 

@@ -94,6 +94,7 @@ struct App {
     std::int32_t pid = 0;
     NodeIndex ui = kNoNode;
     bool hasUi = false;  // the world gave it a "ui"
+    std::string version;  // its short version string; empty when it has none
     std::uint64_t timeoutMicros = kDefaultTimeoutMicros;
 };
 
@@ -142,6 +143,9 @@ public:
     bool failKeyDown = false;
     std::uint64_t latencyMicros = 0;
     Activation activation = Activation::Granted;
+    // What the machine says of itself ("system").
+    std::string systemVersion;
+    bool postEvents = true;  // false: every key event posted is dropped
 
     AttributeNames names;
     AttrId axChildren;
@@ -149,6 +153,10 @@ public:
     AttrId axFrontmost;
 
     std::vector<Node> nodes;
+    // The elements with an "AXWindows" attribute once effects begin (then
+    // kept up by set), so that opening a window does not search the world.
+    std::vector<NodeIndex> windowHolders;
+    bool windowHoldersKnown = false;
     StringIndex ids;  // element id -> node index
     std::vector<App> apps;
     // The application in front: the only one that key events reach.

@@ -45,6 +45,12 @@ public:
             w_.failKeyDown = boolean(*v, path.key("failKeyDown"));
         }
         if (const json* v = member(root, "activation")) w_.activation = activation(*v, path.key("activation"));
+        if (const json* v = member(root, "system")) system(*v, path.key("system"));
+        // Notes a capture tool left on where the world came from: any object,
+        // and nothing of the simulation depends on it.
+        if (const json* v = member(root, "about"); v != nullptr && !v->is_object()) {
+            fail(path.key("about"), "expected an object");
+        }
         eachItem(root, "apps", path, [&](const json& v, const Path& p) { app(v, p); });
         if (const json* v = member(root, "frontmost"); v != nullptr && !v->is_null()) {
             const Path frontPath = path.key("frontmost");
@@ -82,6 +88,16 @@ private:
         return Activation::Refused;
     }
 
+    void system(const json& v, const Path& path) {
+        if (!v.is_object()) fail(path, "expected an object");
+        onlyKeys(v, std::array{"macos", "postEvents"}, path, "\"system\"");
+        if (const json* macos = member(v, "macos")) {
+            if (!macos->is_string()) fail(path.key("macos"), "expected a string");
+            w_.systemVersion = macos->get<std::string>();
+        }
+        if (const json* post = member(v, "postEvents")) w_.postEvents = boolean(*post, path.key("postEvents"));
+    }
+
     void app(const json& v, const Path& path) {
         if (!v.is_object()) fail(path, "expected an application object");
         // As at the top, keys other than these are left for notes.
@@ -94,6 +110,10 @@ private:
         if (w_.appByPid(app.pid) != kNoApp) {
             fail(path.key("pid"), "duplicate pid " + std::to_string(app.pid));
         }
+        if (const json* version = member(v, "version"); version != nullptr && !version->is_null()) {
+            if (!version->is_string()) fail(path.key("version"), "expected a string or null");
+            app.version = version->get<std::string>();
+        }
         const json* ui = member(v, "ui");
         if (ui == nullptr || ui->is_null()) {
             app.ui = newNode();
@@ -105,6 +125,15 @@ private:
             }
             app.ui = std::get<NodeValue>(value(*ui, uiPath)).node;
             app.hasUi = true;
+            // An element belongs to one application: which one a request on
+            // it reaches (and which one its "AXFrontmost" brings forward)
+            // would otherwise depend on the backend.
+            for (std::size_t other = 0; other < w_.apps.size(); ++other) {
+                if (w_.apps[other].ui == app.ui) {
+                    fail(uiPath, "the application element of $.apps[" + std::to_string(other) +
+                                     "] too: two applications cannot share one");
+                }
+            }
         }
         w_.apps.push_back(std::move(app));
     }

@@ -109,7 +109,9 @@ TEST_F(Command, WritesTheFileInPlaceAndASummaryLine) {
     ProcessResult result = run(kPremiereWithProject, {"--out", (dir / "premiere.json").string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "ax-capture: 2 elements, 25 requests, 0.0 s\n");
+    EXPECT_EQ(result.err,
+              "ax-capture: macOS version unknown, com.adobe.PremierePro.25 version unknown, keys can be posted; "
+              "2 elements, 25 requests, 0.0 s\n");
     EXPECT_EQ(leftovers(), std::vector<std::string>{"premiere.json"});
     nlohmann::json world = nlohmann::json::parse(slurp(dir / "premiere.json"));
     EXPECT_EQ(world.at("clock"), "virtual");

@@ -194,13 +194,6 @@ std::vector<Environment> environments() {
     return rows;
 }
 
-std::vector<std::pair<std::string, std::string>> programs() {
-    std::vector<std::pair<std::string, std::string>> list = {{"AxCapture", AX_CAPTURE_PATH}};
-#ifdef AX_CAPTURE_MACOS_SIM_PATH
-    list.emplace_back("MacosSim", AX_CAPTURE_MACOS_SIM_PATH);
-#endif
-    return list;
-}
 
 class HostileEnvironment
     : public Scratch,
@@ -232,7 +225,7 @@ TEST_P(HostileEnvironment, CapturesWhereItWasAskedToOrSaysWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileEnvironment,
-                         testing::Combine(testing::ValuesIn(programs()), testing::ValuesIn(environments())),
+                         testing::Combine(testing::ValuesIn(capturetest::capturePrograms()), testing::ValuesIn(environments())),
                          [](const auto& info) {
                              return std::get<0>(info.param).first + "_" + std::get<1>(info.param).name;
                          });

@@ -1,7 +1,7 @@
 // What a recording costs and how it ends: one read of the window list and
 // four of each window per poll, trees only for windows that changed, and an
-// idle application written exactly as a capture; three time-outs in a row,
-// or SIGINT or SIGTERM, end it with what it has.
+// idle application written exactly as a capture; a busy window list does
+// not end it, SIGINT or SIGTERM end it with what it has.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -71,23 +71,54 @@ INSTANTIATE_TEST_SUITE_P(
                     CostCase{"SubroleOfTheMediaBrowser", R"({"at": 1.0, "do": [{"set": "media", "attr": "AXSubrole", "value": "AXDialog"}]})", 1}),
     [](const auto& info) { return info.param.name; });
 
-TEST(RecordingEnd, ThreeTimeOutsInARowEndItWithWhatItHas) {
+// Of a walk that found the tree below a window as its previous walk did, a
+// recording keeps only the window's own attributes: what it will write.
+TEST(RecordingCost, OfAWalkThatFoundTheSameTreeOnlyTheWindowIsKept) {
+    std::unique_ptr<SimDesktop> sim = SimDesktop::fromJsonText(twoWindows(R"(
+        {"at": 0.5, "do": [{"set": "main", "attr": "AXTitle", "value": "Project 1"}]},
+        {"at": 1.0, "do": [{"set": "main", "attr": "AXTitle", "value": "Project 2"}]},
+        {"at": 1.5, "do": [{"set": "main", "attr": "AXChildren", "value": [{"AXRole": "AXButton"}, {"AXRole": "AXButton", "AXTitle": "OK"}]}]},
+        {"at": 2.0, "do": [{"set": "main", "attr": "AXTitle", "value": "Project 3"}]})"));
+    const Recorded recorded = recordOf(*sim, 3);
+    std::vector<std::pair<double, bool>> kept;  // each change: when, and whether its tree was kept
+    for (const capture::RecordedEvent& event : recorded.result.recording.events) {
+        ASSERT_EQ(event.happening, capture::Happening::Changed);
+        ASSERT_TRUE(event.walk.has_value());
+        const bool treeKept = !event.walk->sameTreeAsBefore;
+        EXPECT_EQ(event.walk->window.value("AXChildren", nlohmann::ordered_json()).is_null(), !treeKept);
+        if (!treeKept) {
+            EXPECT_TRUE(event.walk->defs.empty());
+            EXPECT_EQ(event.walk->ids.size(), 2u);
+        }
+        kept.emplace_back(event.at, treeKept);
+    }
+    // The first change of a window open from the start has no walk before it.
+    EXPECT_EQ(kept, (std::vector<std::pair<double, bool>>{{0.5, true}, {1.0, false}, {1.5, true}, {2.0, false}}));
+    EXPECT_EQ(nlohmann::json::parse(recorded.text).at("events").at(1),
+              nlohmann::json::parse(R"({"at": 1.0, "do": [{"set": "window:Project", "attr": "AXTitle", "value": "Project 2"}]})"));
+}
+
+TEST(RecordingEnd, ABusyWindowListDoesNotEndItAndAWindowOpenedLaterIsRecorded) {
     std::unique_ptr<SimDesktop> sim = SimDesktop::fromJsonText(twoWindows(R"(
         {"at": 0.5, "do": [{"close": "media"}]},
-        {"at": 1.0, "do": [{"set": "premiere", "attr": "AXWindows", "value": {"hang": true}}]})"));
+        {"at": 1.0, "do": [{"set": "premiere", "attr": "AXWindows", "value": {"hang": true}}]},
+        {"at": 20.0, "do": [{"set": "premiere", "attr": "AXWindows", "value": [{"ref": "main"}]}]},
+        {"at": 40.0, "do": [{"open": "media"}]})"));
     const Recorded recorded = recordOf(*sim, 60);
     const capture::Recording& recording = recorded.result.recording;
-    EXPECT_EQ(recording.end, capture::RecordingEnd::Unanswered);
-    // Polls at 0 to 0.9 s; those at 1, 4 and 7 s each wait out the 3 s
-    // time-out; the one at 10 s no longer asks.
-    EXPECT_EQ(recording.polls, 14u);
-    EXPECT_DOUBLE_EQ(recording.seconds, 10.0);
-    EXPECT_DOUBLE_EQ(sim->clockSeconds(), 10.0);
-    EXPECT_EQ(nlohmann::json::parse(recorded.text).at("events"),
-              nlohmann::json::parse(R"([{"at": 0.5, "do": [{"close": "window:Media Browser"}]}])"));
+    EXPECT_EQ(recording.end, capture::RecordingEnd::TimeUp);
+    // Polls at 0 to 0.9 s; those at 1, 4 ... 19 s each wait out the 3 s
+    // time-out; from 22 s on every 0.1 s again.
+    EXPECT_EQ(recording.polls, 10u + 7u + 381u);
+    EXPECT_DOUBLE_EQ(recording.seconds, 60.0);
+    EXPECT_EQ(nlohmann::json::parse(recorded.text).at("events"), nlohmann::json::parse(R"([
+        {"at": 0.5, "do": [{"close": "window:Media Browser"}]},
+        {"at": 1.0, "do": [{"set": "application:Adobe Premiere Pro 2025", "attr": "AXWindows", "value": {"hang": true}}]},
+        {"at": 22.0, "do": [{"set": "application:Adobe Premiere Pro 2025", "attr": "AXWindows", "value": [{"ref": "window:Project"}]}]},
+        {"at": 40.0, "do": [{"open": "window:Media Browser#2"}]}])"));
     const std::vector<std::string> summary = capture::recordingSummary(recording, recorded.written);
-    EXPECT_NE(summary.at(0).find("the application stopped answering; recording ended at 10.0 s"), std::string::npos)
-        << summary.at(0);
+    EXPECT_NE(summary.at(0).find("; ran its full time"), std::string::npos) << summary.at(0);
+    EXPECT_EQ(summary.back(), "busy from 1.0 s for 21.0 s");
 }
 
 // Raises a signal in this process once the simulated clock reaches a time,

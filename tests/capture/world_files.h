@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +45,17 @@ inline std::string onVirtualClock(const std::filesystem::path& file) {
     nlohmann::json world = nlohmann::json::parse(slurp(file));
     world["clock"] = "virtual";
     return world.dump();
+}
+
+// The built ax-capture programs the tests start, each with a name for test
+// rows: ax-capture itself, and where the build has it, the same program over
+// the macOS backend and its stand-in.
+inline std::vector<std::pair<std::string, std::string>> capturePrograms() {
+    std::vector<std::pair<std::string, std::string>> list = {{"AxCapture", AX_CAPTURE_PATH}};
+#ifdef AX_CAPTURE_MACOS_SIM_PATH
+    list.emplace_back("MacosSim", AX_CAPTURE_MACOS_SIM_PATH);
+#endif
+    return list;
 }
 
 }  // namespace capturetest

@@ -16,10 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace explaintest;
 
-std::size_t lineCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 class Command : public testing::Test {
 protected:
     void SetUp() override {
@@ -78,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadWorlds,
     testing::Values(BadWorld{"Missing", ""}, BadWorld{"NotJson", "{\"apps\": ["},
                     BadWorld{"WrongShape", R"({"apps": 3})"},
-                    BadWorld{"UnknownId", R"({"events": [{"at": 1, "do": [{"open": "nowhere"}]}]})"}),
+                    BadWorld{"UnknownId", R"({"events": [{"at": 1, "do": [{"open": "nowhere"}]}]})"},
+                    BadWorld{"UnknownIdWithControls",
+                             R"({"events": [{"at": 1, "do": [{"open": "no\u009bwhere\u007f"}]}]})"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Command, BadUsageGetsOneLineAndStatus2) {

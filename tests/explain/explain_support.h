@@ -91,6 +91,10 @@ struct Report {
     }
 };
 
+inline std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 inline Report explained(const std::string& world, std::optional<std::string> sequence = {}) {
     explain::LoadedWorld loaded = explain::worldFromText(world);
     explain::Explanation explanation = explain::explainWorld(loaded, "test world", sequence);

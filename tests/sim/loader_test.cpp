@@ -101,6 +101,20 @@ TEST(SimLoader, BadWorldsAreRefusedWithThePathOfTheBadValue) {
         {R"({"keys": [{"pid": 1}]})", R"($.keys[0]: missing "code")"},
         {R"({"keys": [{"code": 1, "pid": "x"}]})", "$.keys[0].pid: expected a 32-bit integer"},
         {R"({"keys": [{"code": 1, "shift": 1}]})", "$.keys[0].shift: expected true or false"},
+        {R"({"system": "14.5"})", "$.system: expected an object"},
+        {R"({"system": {"macos": 14.5}})", "$.system.macos: expected a string"},
+        {R"({"system": {"postEvents": "no"}})", "$.system.postEvents: expected true or false"},
+        {R"({"system": {"macOS": "14.5"}})", R"($.system.macOS: unexpected key in "system")"},
+        {R"({"apps": [{"pid": 1, "version": 25.1}]})", "$.apps[0].version: expected a string or null"},
+        {R"({"about": "captured on a Mac"})", "$.about: expected an object"},
+        {R"({"about": null})", "$.about: expected an object"},
+        // Two applications, one application element: Finder's "ui" names Premiere's.
+        {R"({"apps": [{"pid": 301, "ui": {"ref": "premiere"}}, {"pid": 4242, "ui": {"id": "premiere"}}]})",
+         "$.apps[1].ui: the application element of $.apps[0] too: two applications cannot share one"},
+        {R"({"apps": [{"pid": 4242, "ui": {"id": "premiere"}}, {"pid": 301, "ui": {"ref": "premiere"}}]})",
+         "$.apps[1].ui: the application element of $.apps[0] too: two applications cannot share one"},
+        {R"({"apps": [{"pid": 1, "ui": {"id": "a"}}, {"pid": 2}, {"pid": 3, "ui": {"ref": "a"}}]})",
+         "$.apps[2].ui: the application element of $.apps[0] too: two applications cannot share one"},
     };
     for (const BadWorld& c : cases) {
         EXPECT_EQ(loadError(c.world), c.message) << c.world;

@@ -22,6 +22,7 @@ enum : NSUInteger {
 @property(readonly, copy) NSString* bundleIdentifier;
 @property(readonly) pid_t processIdentifier;
 @property(readonly, getter=isActive) BOOL active;
+@property(readonly, copy) NSURL* bundleURL;
 + (instancetype)runningApplicationWithProcessIdentifier:(pid_t)pid;
 - (BOOL)activateWithOptions:(NSApplicationActivationOptions)options;
 @end

@@ -91,6 +91,9 @@ enum : CGEventFlags { kCGEventFlagMaskShift = 0x00020000 };
 CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef source, CGKeyCode virtualKey, bool keyDown);
 void CGEventSetFlags(CGEventRef event, CGEventFlags flags);
 void CGEventPostToPid(pid_t pid, CGEventRef event);
+// Whether this process may post events (macOS 10.15 and later); asks nothing
+// of the user.
+bool CGPreflightPostEventAccess(void);
 
 #ifdef __cplusplus
 }

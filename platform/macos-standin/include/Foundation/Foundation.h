@@ -55,7 +55,9 @@ __attribute__((objc_root_class))
 @interface NSObject
 + (instancetype)alloc;
 + (instancetype)new;
++ (Class)class;
 - (instancetype)init;
+- (BOOL)isKindOfClass:(Class)aClass;
 @end
 
 // What `for (x in collection)` asks of a collection.
@@ -90,6 +92,29 @@ typedef struct {
 @end
 
 @interface NSError : NSObject
+@end
+
+@interface NSDictionary<KeyType, ObjectType> : NSObject
+- (ObjectType)objectForKey:(KeyType)aKey;
+@end
+
+@interface NSURL : NSObject
+@end
+
+@interface NSBundle : NSObject
++ (instancetype)bundleWithURL:(NSURL*)url;
+@property(readonly, copy) NSDictionary<NSString*, id>* infoDictionary;
+@end
+
+typedef struct {
+    NSInteger majorVersion;
+    NSInteger minorVersion;
+    NSInteger patchVersion;
+} NSOperatingSystemVersion;
+
+@interface NSProcessInfo : NSObject
+@property(class, readonly, strong) NSProcessInfo* processInfo;
+@property(readonly) NSOperatingSystemVersion operatingSystemVersion;
 @end
 
 typedef NSUInteger NSRegularExpressionOptions;
