@@ -110,6 +110,36 @@ public:
 #endif
     }
 
+    // True once `readEnd`, the test's end of the child's output, holds bytes:
+    // the child has begun to write there. For a text larger than any pipe
+    // holds, that means the child is in the write that cannot end before
+    // the reader reads, which serves where no /proc shows it waiting.
+    bool hasWrittenInto(int readEnd, std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (readEnd >= 0 && std::chrono::steady_clock::now() < end) {
+            int pending = 0;
+            if (::ioctl(readEnd, FIONREAD, &pending) == 0 && pending > 0) return true;
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid_)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+
+    // True once the child waits for the reader of `readEnd` (-1: a reader
+    // that never opened) to read: seen in poll(2) where /proc shows it,
+    // elsewhere known by what it has written.
+    bool waitsForItsReader(int readEnd) {
+#ifdef __linux__
+        (void)readEnd;
+        return waitsInPoll();
+#else
+        return hasWrittenInto(readEnd);
+#endif
+    }
+
     bool waitsInWrite() {
 #ifdef SYS_write
         return waitsIn({SYS_write});

@@ -149,7 +149,9 @@ TEST_P(StopWhileWriting, EndsPromptlyWithWhatWasWritten) {
     }
     SignalledProcess process(argv, env, stdio);
     pipe.closeWrite();
-    if (!process.waitsInPoll()) GTEST_SKIP() << "this system does not show where a process waits";
+    const int readEnd = c.blocked == Blocked::PipeNotRead ? pipe.read : reader;
+    if (!process.waitsForItsReader(readEnd))
+        GTEST_SKIP() << "this system shows neither where a process waits nor, with no reader, what it wrote";
     process.signal(c.signal);
     const stoptest::Exit exit = process.wait();
 
