@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "capture/capture_facts.h"
@@ -19,6 +21,14 @@ struct CapturedElement {
     // support (-25205) is left out: a world file reads a missing key so.
     std::vector<RecordedAttribute> attributes;
 };
+
+// The text `attribute` was recorded as; null when it was not read as a text.
+inline const std::string* recordedText(const CapturedElement& element, std::string_view attribute) {
+    for (const RecordedAttribute& recorded : element.attributes) {
+        if (recorded.name == attribute) return std::get_if<std::string>(&recorded.value);
+    }
+    return nullptr;
+}
 
 struct CapturedApplication {
     std::string bundle;

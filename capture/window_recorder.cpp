@@ -65,18 +65,14 @@ std::string recordedLook(const CapturedElement& window) {
     return identityKey(reads);
 }
 
-std::string textOf(const CapturedElement& element, std::string_view attribute) {
-    for (const RecordedAttribute& recorded : element.attributes) {
-        if (recorded.name != attribute) continue;
-        if (const auto* value = std::get_if<std::string>(&recorded.value)) return *value;
-    }
-    return "";
-}
-
 void noteFirstSight(RecordedWindow& window, const CapturedElement& element) {
-    window.role = textOf(element, "AXRole");
-    window.subrole = textOf(element, "AXSubrole");
-    window.title = textOf(element, "AXTitle");
+    const auto text = [&](std::string_view attribute) {
+        const std::string* value = recordedText(element, attribute);
+        return value != nullptr ? *value : std::string();
+    };
+    window.role = text("AXRole");
+    window.subrole = text("AXSubrole");
+    window.title = text("AXTitle");
 }
 
 // Watches the capture's one read of the window list (the application
@@ -162,7 +158,7 @@ public:
 
     // A busy stretch still going on when the recording ends at `at`.
     void endOfRecording(double at) {
-        if (busy_) recording_.busy.back().seconds = at - recording_.busy.back().began;
+        if (busy_) closeStretch(at, BusyStretch::End::RecordingEnded);
     }
 
 private:
@@ -274,19 +270,20 @@ private:
     }
 
     void endBusy(double at) {
-        busy_ = false;
-        recording_.busy.back().seconds = at - recording_.busy.back().began;
-        recording_.busy.back().end = BusyStretch::End::Answered;
+        closeStretch(at, BusyStretch::End::Answered);
         recording_.events.push_back({at, Happening::BusyEnded, 0, std::nullopt});
     }
 
     void quit(double at) {
-        if (busy_) {
-            busy_ = false;
-            recording_.busy.back().seconds = at - recording_.busy.back().began;
-            recording_.busy.back().end = BusyStretch::End::Quit;
-        }
+        if (busy_) closeStretch(at, BusyStretch::End::Quit);
         recording_.events.push_back({at, Happening::Quit, 0, std::nullopt});
+    }
+
+    // The busy stretch under way ends at `at`, as `end` says.
+    void closeStretch(double at, BusyStretch::End end) {
+        busy_ = false;
+        recording_.busy.back().seconds = at - recording_.busy.back().began;
+        recording_.busy.back().end = end;
     }
 
     static bool anyListed(const std::vector<bool>& listed) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/utf8_sequence.h"
+
 namespace printable {
 
 namespace {
@@ -18,36 +20,6 @@ void appendCodePoint(std::string& out, std::uint32_t code) {
     out += "\\u{";
     for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(code >> shift) & 0xF]);
     out.push_back('}');
-}
-
-bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence that starts at `at` (the
-// shortest form, no surrogate, at most U+10FFFF), 0 when there is none.
-std::size_t sequenceLength(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the range of the second byte
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) return 0;
-    const auto second = static_cast<unsigned char>(text[at + 1]);
-    if (second < low || second > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!continuation(static_cast<unsigned char>(text[at + i]))) return 0;
-    return length;
 }
 
 std::uint32_t decode(std::string_view sequence) {
@@ -84,7 +56,7 @@ std::string escapeControls(std::string_view text) {
             ++at;
             continue;
         }
-        const std::size_t length = sequenceLength(text, at);
+        const std::size_t length = unicode::utf8SequenceLength(text, at);
         if (length == 0) {
             appendByte(out, byte);
             ++at;

@@ -91,13 +91,17 @@ public:
             if (!(in >> call)) return false;
             for (long wanted : calls)
                 if (call == std::to_string(wanted)) return true;
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                info.si_pid == pid_)
-                return false;
+            if (exited()) return false;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return false;
+    }
+
+    // True once the child has ended; it stays to be reaped by wait().
+    bool exited() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
     }
 
     bool waitsInPoll() {
@@ -119,10 +123,7 @@ public:
         while (readEnd >= 0 && std::chrono::steady_clock::now() < end) {
             int pending = 0;
             if (::ioctl(readEnd, FIONREAD, &pending) == 0 && pending > 0) return true;
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                info.si_pid == pid_)
-                return false;
+            if (exited()) return false;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return false;
