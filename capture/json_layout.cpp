@@ -1,13 +1,18 @@
 #include "capture/json_layout.h"
 
+#include "platform/json_line_safe.h"
+
 namespace capture {
 
 namespace {
 
 using json = nlohmann::ordered_json;
 
+// A world file is read line by line by people and tools alike: no text in it
+// may carry a character that some reader takes for a line break.
 std::string scalar(const json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return json_text::escapeLineBreakers(
+        value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 // Appends the value on one line, with a space after each colon and comma.

@@ -153,6 +153,10 @@ void checkFocusSteps(const Run& run) {
 void checkResultLine(const std::string& line, double clockSeconds) {
     using fuzz::violation;
     if (line.find('\n') != std::string::npos) violation("the result spans more than one line: " + line);
+    // Readers that split lines on NEL, U+2028 or U+2029 must see one line too.
+    for (const char* breaker : {"\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"})
+        if (line.find(breaker) != std::string::npos)
+            violation("the result holds a raw line-breaking character: " + line);
     nlohmann::json result = nlohmann::json::parse(line, nullptr, false);
     if (result.is_discarded()) violation("the result is not JSON: " + line);
     if (!result.is_object() || result.size() != 6) violation("the result is not an object of six keys: " + line);

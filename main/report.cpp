@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_line_safe.h"
 #include "platform/write_fully.h"
 
 void log(Run& run, std::string line) {
@@ -22,7 +23,8 @@ std::string resultLine(const Run& run, const Outcome& outcome) {
         {"ok", outcome.ok},       {"error", outcome.error}, {"message", outcome.message},
         {"steps", run.steps},     {"times", run.times},     {"dialog", run.dump},
     };
-    return result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return json_text::escapeLineBreakers(
+        result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void writeResultLine(int fd, const std::string& line) {

@@ -20,7 +20,9 @@ void log(Run& run, std::string line);
 Outcome finish(bool ok, std::string error, std::string message = "");
 
 // The result as one compact JSON line, without the line feed. Invalid UTF-8
-// in any text is replaced, so the line is always valid JSON.
+// in any text is replaced, so the line is always valid JSON; DEL, the C1
+// controls and U+2028/U+2029 are written as \uXXXX escapes, so no reader
+// that splits lines on them breaks it.
 std::string resultLine(const Run& run, const Outcome& outcome);
 
 // Writes the line and then a line feed to a file descriptor, waiting while a

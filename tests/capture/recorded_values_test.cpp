@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"Text", "AXValue", R"("Analyzing audio")", R"("Analyzing audio")"},
         ValueCase{"EmptyText", "AXTitle", R"("")", R"("")"},
         ValueCase{"NonLatinText", "AXTitle", R"("Синхронизировать...")", R"("Синхронизировать...")"},
+        ValueCase{"LineBreakersInText", "AXTitle", R"("a\u2028b\u2029c\u0085d\u009be\u007ff")",
+                  R"("a\u2028b\u2029c\u0085d\u009be\u007ff")"},
         ValueCase{"Boolean", "AXEnabled", "false", "false"},
         ValueCase{"Integer", "AXMenuItemCmdModifiers", "3", "3"},
         ValueCase{"Fraction", "AXValue", "0.4", "0.4"},
@@ -90,6 +92,15 @@ TEST(RecordedValue, AHangWaitsForTheShortTimeOutOnly) {
                                     line.at("seconds") == capture::kMessagingTimeout);
     }
     EXPECT_TRUE(timeoutSet);
+}
+
+TEST(RecordedValue, NoCharacterThatReadersTakeForALineBreakStandsRawInTheFile) {
+    Capture captured = captureOf(premiereWorld(
+        R"("AXWindows": [{"AXRole": "AXWindow", "AXTitle": "a\u2028b\u2029c\u0085d\u007fe"}])"));
+    for (const std::string raw : {"\xe2\x80\xa8", "\xe2\x80\xa9", "\xc2\x85", "\x7f"})
+        EXPECT_EQ(captured.text.find(raw), std::string::npos) << captured.text;
+    EXPECT_NE(captured.text.find(R"("AXTitle": "a\u2028b\u2029c\u0085d\u007fe")"), std::string::npos);
+    EXPECT_EQ(ui(captured).at("AXWindows").at(0).at("AXTitle"), "a\u2028b\u2029c\u0085d\x7f" "e");
 }
 
 // Text from a platform need not be valid UTF-8; the file must still be JSON.

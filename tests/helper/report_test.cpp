@@ -65,6 +65,46 @@ TEST(ResultLine, InvalidUtf8IsReplacedInsteadOfBreakingTheLine) {
     EXPECT_EQ(result["message"], "bad \xEF\xBF\xBD");
 }
 
+TEST(ResultLine, CharactersThatReadersTakeForLineBreaksAreEscaped) {
+    struct Case {
+        const char* name;
+        std::string raw;      // as UTF-8 in a title
+        std::string written;  // in the line; empty when it stays as it is
+    };
+    const Case cases[] = {
+        {"DEL", "\x7f", "\\u007f"},
+        {"first C1 control", "\xc2\x80", "\\u0080"},
+        {"next line (NEL)", "\xc2\x85", "\\u0085"},
+        {"control sequence introducer", "\xc2\x9b", "\\u009b"},
+        {"last C1 control", "\xc2\x9f", "\\u009f"},
+        {"line separator", "\xe2\x80\xa8", "\\u2028"},
+        {"paragraph separator", "\xe2\x80\xa9", "\\u2029"},
+        {"no-break space, next to the C1 block", "\xc2\xa0", ""},
+        {"one-dot leader, next to U+2028", "\xe2\x80\xa7", ""},
+        {"left-to-right embedding, next to U+2029", "\xe2\x80\xaa", ""},
+        {"a letter whose UTF-8 ends like NEL", "\xc4\x85", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRun s(R"({"clock": "virtual"})");
+        const std::string text = "a" + c.raw + "b";
+        s.run.steps = {"dialog \"" + text + "\""};
+        s.run.times = {0};
+        s.run.dump = {text};
+        const std::string line = resultLine(s.run, finish(false, "failed", text));
+        if (c.written.empty()) {
+            EXPECT_NE(line.find(text), std::string::npos) << line;
+        } else {
+            EXPECT_EQ(line.find(c.raw), std::string::npos) << line;
+            EXPECT_NE(line.find("a" + c.written + "b"), std::string::npos) << line;
+        }
+        const nlohmann::json result = nlohmann::json::parse(line);
+        EXPECT_EQ(result["message"], text);
+        EXPECT_EQ(result["dialog"][0], text);
+        EXPECT_EQ(result["steps"][0], "dialog \"" + text + "\"");
+    }
+}
+
 TEST(ResultLine, IsWrittenWithOneLineFeedAndAClosedOutputIsIgnored) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
