@@ -126,11 +126,21 @@ private:
         case Happening::BusyBegan:
             effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", {{"hang", true}}}});
             return effects;
-        case Happening::BusyEnded:
-            // Back to the windows a replay had before the stretch; this
-            // poll's openings and closings follow.
-            effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", windowList()}});
+        case Happening::BusyEnded: return effects;  // the ListAnswered after it says how
+        case Happening::ListAnswered: {
+            const std::optional<RecordedValue>& answer = event.answer;
+            if (!answer) {
+                // Back to the windows a replay had before; this poll's
+                // openings and closings follow.
+                effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", windowList()}});
+            } else if (const auto* failure = std::get_if<ReadFailure>(&*answer);
+                       failure != nullptr && failure->code == platform::kAttributeUnsupported) {
+                effects.push_back({{"unset", application_}, {"attr", "AXWindows"}});
+            } else {
+                effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", plainValueJson(*answer)}});
+            }
             return effects;
+        }
         case Happening::Quit:
             // Requests to the application element it had fail from now on.
             effects.push_back({{"renew", application_}});
