@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/application_capture.h"
 #include "capture/captured_application.h"
+#include "capture/recorded_value.h"
 #include "capture/walked_window.h"
 
 namespace capture {
@@ -22,16 +24,28 @@ enum class Happening {
     Closed,         // it left the window list
     // Of the application, not of one window:
     BusyBegan,  // its window list took the messaging time-out: a busy stretch begins
-    BusyEnded,  // it answers again; comes before that poll's window changes
-    Quit,       // it quit: its application element no longer answers as a live one
+    BusyEnded,  // it answers again, as the ListAnswered after it says
+    // Its window list answered otherwise than at the poll before: with a
+    // list again, or without one (`answer`). Always after BusyEnded; comes
+    // before that poll's window changes.
+    ListAnswered,
+    Quit,  // it quit: its application element no longer answers as a live one
 };
 
 struct RecordedEvent {
+    RecordedEvent(double at, Happening happening, std::size_t window, std::optional<WalkedWindow> walk,
+                  std::optional<RecordedValue> answer = std::nullopt)
+        : at(at), happening(happening), window(window), walk(std::move(walk)), answer(std::move(answer)) {}
+
     double at = 0;  // seconds since the recording started
     Happening happening = Happening::Opened;
     std::size_t window = 0;  // in Recording::windows, for a window's happening
     // For a window opened or changed; none when the walk held no window.
     std::optional<WalkedWindow> walk;
+    // For ListAnswered: the answer that held no list (a failure, -25205 for
+    // no such attribute, no value, or a value of another kind, never an
+    // element); none for a list.
+    std::optional<RecordedValue> answer;
 };
 
 struct RecordedWindow {

@@ -1,12 +1,11 @@
 #include "capture/recording_writer.h"
 
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
+#include "capture/id_claims.h"
 #include "capture/json_layout.h"
 #include "capture/readable_ids.h"
 #include "capture/world_writer.h"
@@ -28,40 +27,14 @@ void collectDefinitions(const json& value, std::map<std::string, const json*>& o
     }
 }
 
-// Gives every element of a later walk an id that no other element of the
-// file has: its walk's own where that is free, else numbered on from it
-// ("window:Rendering#2" for a second window of that title).
-class IdClaims {
-public:
-    explicit IdClaims(const json& world) {
-        std::map<std::string, const json*> defined;
-        collectDefinitions(world, defined);
-        for (const auto& entry : defined) taken_.insert(entry.first);
-    }
-
-    std::string claim(const std::string& wanted) {
-        if (taken_.insert(wanted).second) return wanted;
-        std::string base = wanted;
-        if (const std::size_t hash = base.rfind('#'); hash != std::string::npos && hash + 1 < base.size() &&
-                                                     allDigits(base.substr(hash + 1))) {
-            base.erase(hash);
-        }
-        for (std::size_t n = 2;; ++n) {
-            std::string id = base + "#" + std::to_string(n);
-            if (taken_.insert(id).second) return id;
-        }
-    }
-
-private:
-    static bool allDigits(const std::string& text) {
-        for (char c : text) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        }
-        return true;
-    }
-
-    std::set<std::string> taken_;
-};
+// The ids the file holds before any later walk: never given out again.
+IdClaims claimsOf(const json& world) {
+    std::map<std::string, const json*> defined;
+    collectDefinitions(world, defined);
+    IdClaims claims;
+    for (const auto& entry : defined) claims.reserve(entry.first);
+    return claims;
+}
 
 // Definitions and references take the file's ids; nothing else is an id.
 void rename(json& value, const Names& names) {
@@ -83,7 +56,7 @@ void rename(json& value, const Names& names) {
 class Writer {
 public:
     explicit Writer(const Recording& recording)
-        : recording_(recording), world_(worldJson(recording.initial)), claims_(world_),
+        : recording_(recording), world_(worldJson(recording.initial)), claims_(claimsOf(world_)),
           windows_(recording.windows.size()) {
         const std::vector<std::string> ids = readableIds(recording.initial.elements);
         std::map<std::string, const json*> defined;
@@ -153,11 +126,21 @@ private:
         case Happening::BusyBegan:
             effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", {{"hang", true}}}});
             return effects;
-        case Happening::BusyEnded:
-            // Back to the windows a replay had before the stretch; this
-            // poll's openings and closings follow.
-            effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", windowList()}});
+        case Happening::BusyEnded: return effects;  // the ListAnswered after it says how
+        case Happening::ListAnswered: {
+            const std::optional<RecordedValue>& answer = event.answer;
+            if (!answer) {
+                // Back to the windows a replay had before; this poll's
+                // openings and closings follow.
+                effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", windowList()}});
+            } else if (const auto* failure = std::get_if<ReadFailure>(&*answer);
+                       failure != nullptr && failure->code == platform::kAttributeUnsupported) {
+                effects.push_back({{"unset", application_}, {"attr", "AXWindows"}});
+            } else {
+                effects.push_back({{"set", application_}, {"attr", "AXWindows"}, {"value", plainValueJson(*answer)}});
+            }
             return effects;
+        }
         case Happening::Quit:
             // Requests to the application element it had fail from now on.
             effects.push_back({{"renew", application_}});

@@ -2,11 +2,15 @@
 // start exactly as ax-capture writes it, every window that opened later
 // under "defs", and the window history as timed "events" in seconds since
 // the recording started ("open", "close", and "set" or "unset" of a changed
-// window's attributes, its children given anew when they changed). A busy
-// stretch sets the application's "AXWindows" to {"hang": true} where it
-// began and back to the window list where it ended; the application's
-// quitting renews its application element. Played on the virtual clock, it
-// shows the windows, and the stretches, as the polls saw them.
+// window's attributes, its children given anew when they changed). The
+// application's "AXWindows" is set to every answer a poll read where it
+// changed: {"hang": true} where a busy stretch began, a failure as
+// {"error": N}, no such attribute as its "unset", a value of another kind as
+// the value, and a list again as the windows a replay lists then (that
+// poll's openings and closings follow); the application's quitting renews
+// its application element. Played on the virtual clock, it shows the
+// windows, the stretches and the window list's answers as the polls saw
+// them.
 #pragma once
 
 #include <string>

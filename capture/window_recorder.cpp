@@ -65,6 +65,50 @@ std::string recordedLook(const CapturedElement& window) {
     return identityKey(reads);
 }
 
+// Written for a window list that answered with one element, not a list:
+// that answer has no form that reads back the same without a walk of it.
+constexpr std::string_view kElementNotAList = "an element, not a list";
+
+// A number JSON cannot hold is written as its text: an answer takes that
+// form at once, so that it compares equal to its replay's.
+RecordedValue asReplayed(RecordedValue value) {
+    if (const auto* number = std::get_if<double>(&value); number != nullptr && !std::isfinite(*number))
+        return platform::OtherValue{std::to_string(*number)};
+    return value;
+}
+
+// A window-list read that gave no list, as a replay is to give it back.
+RecordedValue answerOf(const platform::AttributeResult& read) {
+    if (read.code != platform::kSuccess) return ReadFailure{read.code};
+    if (!read.value) return NoValue{};
+    return std::visit(
+        [](const auto& v) -> RecordedValue {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Element>) {
+                if (!v) return NoValue{};
+                return platform::OtherValue{std::string(kElementNotAList)};
+            } else if constexpr (std::is_same_v<T, std::vector<Element>>) {
+                return ElementLinks{};  // never asked: a list is read as the windows
+            } else {
+                return asReplayed(v);
+            }
+        },
+        *read.value);
+}
+
+// How the capture's read of the window list answered, in the form of a
+// poll's: none for a list.
+std::optional<RecordedValue> answerAtTheStart(const CapturedElement& application) {
+    for (const RecordedAttribute& attribute : application.attributes) {
+        if (attribute.name != "AXWindows") continue;
+        if (std::holds_alternative<ElementLinks>(attribute.value)) return std::nullopt;
+        if (std::holds_alternative<ElementLink>(attribute.value))
+            return platform::OtherValue{std::string(kElementNotAList)};
+        return asReplayed(attribute.value);
+    }
+    return ReadFailure{platform::kAttributeUnsupported};
+}
+
 void noteFirstSight(RecordedWindow& window, const CapturedElement& element) {
     const auto text = [&](std::string_view attribute) {
         const std::string* value = recordedText(element, attribute);
@@ -116,6 +160,7 @@ public:
         if (busyAtStart) beginBusy(0);
         const std::vector<CapturedElement>& elements = recording.initial.elements;
         application_ = elements.at(0).handle;
+        answer_ = answerAtTheStart(elements[0]);
         for (const RecordedAttribute& attribute : elements[0].attributes) {
             const auto* windows = std::get_if<ElementLinks>(&attribute.value);
             if (attribute.name != "AXWindows" || windows == nullptr) continue;
@@ -197,9 +242,10 @@ private:
                 quit(at);
                 return true;
             }
-            return false;  // nothing learnt; the next poll asks again
+            answered(at, answerOf(list));
+            return false;  // no windows to look at; the next poll asks again
         }
-        if (busy_) endBusy(at);
+        answered(at, std::nullopt);
 
         std::vector<bool> listed(open_.size(), false);
         std::vector<std::size_t> changed;
@@ -272,6 +318,17 @@ private:
     void endBusy(double at) {
         closeStretch(at, BusyStretch::End::Answered);
         recording_.events.push_back({at, Happening::BusyEnded, 0, std::nullopt});
+    }
+
+    // The window list answered at `at`, with a list (none) or without one:
+    // a busy stretch ends there, and an answer a replay would not give now
+    // is noted.
+    void answered(double at, std::optional<RecordedValue> answer) {
+        const bool stretchEnds = busy_;
+        if (busy_) endBusy(at);
+        if (!stretchEnds && answer == answer_) return;
+        answer_ = answer;
+        recording_.events.push_back({at, Happening::ListAnswered, 0, std::nullopt, std::move(answer)});
     }
 
     void quit(double at) {
@@ -366,6 +423,8 @@ private:
     Element application_;
     std::vector<OpenWindow> open_;
     bool busy_ = false;  // in a busy stretch: its window list last took the time-out
+    // Outside a stretch, how its window list last answered: none for a list.
+    std::optional<RecordedValue> answer_;
 };
 
 }  // namespace

@@ -11,8 +11,11 @@
 //
 // While the application does not answer, the polls go on, each request
 // bounded by the messaging time-out: a window list that takes it begins a
-// busy stretch, and the first one answered again ends it. Within one poll
-// or walk, three time-outs in a row leave the rest unasked, as in a capture.
+// busy stretch, and the first one answered otherwise (with a list or not)
+// ends it. Within one poll or walk, three time-outs in a row leave the rest
+// unasked, as in a capture. A window list answered without a list (a failure
+// at once, no such attribute, a value of another kind) is noted where the
+// answer changes, so that a replay answers alike.
 // The recording ends when its seconds are up, on a stop request (a walk
 // under way then ends within one request and is not recorded), or when the
 // application quits: its window list fails as that of a dead element

@@ -45,30 +45,13 @@ private:
     }
 
     json value(const RecordedValue& recorded, bool holdsTree) {
-        return std::visit(
-            [&](const auto& v) -> json {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, NoValue>) {
-                    return nullptr;
-                } else if constexpr (std::is_same_v<T, double>) {
-                    // JSON has no infinity or NaN; the text keeps what was read.
-                    if (!std::isfinite(v)) return {{"opaque", std::to_string(v)}};
-                    return v;
-                } else if constexpr (std::is_same_v<T, ElementLink>) {
-                    return link(v, holdsTree);
-                } else if constexpr (std::is_same_v<T, ElementLinks>) {
-                    json list = json::array();
-                    for (ElementLink item : v) list.push_back(link(item, holdsTree));
-                    return list;
-                } else if constexpr (std::is_same_v<T, platform::OtherValue>) {
-                    return {{"opaque", v.description}};
-                } else if constexpr (std::is_same_v<T, ReadFailure>) {
-                    return {{"error", v.code}};
-                } else {
-                    return v;
-                }
-            },
-            recorded);
+        if (const auto* one = std::get_if<ElementLink>(&recorded)) return link(*one, holdsTree);
+        if (const auto* many = std::get_if<ElementLinks>(&recorded)) {
+            json list = json::array();
+            for (ElementLink item : *many) list.push_back(link(item, holdsTree));
+            return list;
+        }
+        return plainValueJson(recorded);
     }
 
     const std::vector<CapturedElement>& elements_;
@@ -77,6 +60,29 @@ private:
 };
 
 }  // namespace
+
+json plainValueJson(const RecordedValue& recorded) {
+    return std::visit(
+        [](const auto& v) -> json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, NoValue>) {
+                return nullptr;
+            } else if constexpr (std::is_same_v<T, double>) {
+                // JSON has no infinity or NaN; the text keeps what was read.
+                if (!std::isfinite(v)) return {{"opaque", std::to_string(v)}};
+                return v;
+            } else if constexpr (std::is_same_v<T, ElementLink> || std::is_same_v<T, ElementLinks>) {
+                return nullptr;  // elements need the table that holds them
+            } else if constexpr (std::is_same_v<T, platform::OtherValue>) {
+                return {{"opaque", v.description}};
+            } else if constexpr (std::is_same_v<T, ReadFailure>) {
+                return {{"error", v.code}};
+            } else {
+                return v;
+            }
+        },
+        recorded);
+}
 
 json worldJson(const CapturedApplication& application) {
     json world = json::object();

@@ -17,6 +17,11 @@ namespace capture {
 
 nlohmann::ordered_json worldJson(const CapturedApplication& application);
 
+// A value that holds no element, as a world file writes it: a read of what is
+// written gives what was read (a failure as its code, another kind by its
+// description).
+nlohmann::ordered_json plainValueJson(const RecordedValue& value);
+
 // The world as text, laid out for people (json_layout.h), ending in a line
 // feed. Text that is not valid UTF-8 is written with the replacement
 // character.
