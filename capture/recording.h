@@ -23,7 +23,7 @@ enum class Happening {
     // Of the application, not of one window:
     BusyBegan,  // its window list took the messaging time-out: a busy stretch begins
     BusyEnded,  // it answers again; comes before that poll's window changes
-    Quit,       // it quit: its application element no longer answers as a live one
+    Quit,       // it quit: its application element died, or its process ended
 };
 
 struct RecordedEvent {

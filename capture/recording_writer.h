@@ -4,8 +4,8 @@
 // the recording started ("open", "close", and "set" or "unset" of a changed
 // window's attributes, its children given anew when they changed). A busy
 // stretch sets the application's "AXWindows" to {"hang": true} where it
-// began and back to the window list where it ended; the application's
-// quitting renews its application element. Played on the virtual clock, it
+// began and back to the window list where it ended; the application quits
+// where it quit. Played on the virtual clock, it
 // shows the windows, and the stretches, as the polls saw them.
 #pragma once
 
