@@ -29,7 +29,7 @@ enum class Happening {
     // list again, or without one (`answer`). Always after BusyEnded; comes
     // before that poll's window changes.
     ListAnswered,
-    Quit,  // it quit: its application element no longer answers as a live one
+    Quit,  // it quit: its application element died, or its process ended
 };
 
 struct RecordedEvent {

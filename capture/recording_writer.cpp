@@ -142,8 +142,7 @@ private:
             return effects;
         }
         case Happening::Quit:
-            // Requests to the application element it had fail from now on.
-            effects.push_back({{"renew", application_}});
+            effects.push_back({{"quit", application_}});
             return effects;
         case Happening::Closed: {
             WindowState& window = windows_.at(event.window);

@@ -7,8 +7,8 @@
 // changed: {"hang": true} where a busy stretch began, a failure as
 // {"error": N}, no such attribute as its "unset", a value of another kind as
 // the value, and a list again as the windows a replay lists then (that
-// poll's openings and closings follow); the application's quitting renews
-// its application element. Played on the virtual clock, it shows the
+// poll's openings and closings follow); the application quits where it
+// quit. Played on the virtual clock, it shows the
 // windows, the stretches and the window list's answers as the polls saw
 // them.
 #pragma once

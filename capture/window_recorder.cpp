@@ -238,7 +238,7 @@ private:
                                   ? std::get_if<std::vector<Element>>(&*list.value)
                                   : nullptr;
         if (handles == nullptr) {
-            if (list.code == platform::kInvalidElement || applicationGone()) {
+            if (list.code == platform::kInvalidElement || !processAlive()) {
                 quit(at);
                 return true;
             }
@@ -296,17 +296,12 @@ private:
         return false;
     }
 
-    // After a window list that could not be read: whether the application
-    // is no longer among the running ones.
-    bool applicationGone() {
-        const std::vector<platform::RunningApplication> running =
-            guarded(std::vector<platform::RunningApplication>{}, [&] { return os_.runningApplications(); });
-        // An empty list says nothing: this process at least is running.
-        if (running.empty()) return false;
-        for (const platform::RunningApplication& application : running) {
-            if (application.processIdentifier == recording_.initial.pid) return false;
-        }
-        return true;
+    // After a window list that could not be read: whether the application's
+    // process still exists. Asked of the kernel, not of the running
+    // applications: on a Mac that list is AppKit's, which this tool, never
+    // running its main run loop, would go on seeing as it was at the start.
+    bool processAlive() {
+        return guarded(true, [&] { return os_.isProcessAlive(recording_.initial.pid); });
     }
 
     void beginBusy(double at) {

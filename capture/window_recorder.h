@@ -19,7 +19,7 @@
 // The recording ends when its seconds are up, on a stop request (a walk
 // under way then ends within one request and is not recorded), or when the
 // application quits: its window list fails as that of a dead element
-// (-25202), or it is no longer among the running applications.
+// (-25202), or fails and its process no longer exists.
 #pragma once
 
 #include <array>

@@ -655,6 +655,7 @@ private:
             premiere["pid"] = premierePid_;
             premiere["ui"] = std::move(premiereUi);
             list.push_back(std::move(premiere));
+            premiereRuns_ = true;
         }
         for (int n = rare(48) ? range(1, 2) : 0; n > 0; --n) list.push_back(otherApp());
         return list;
@@ -703,7 +704,12 @@ private:
             case 2: intended = {json{{"renew", "menubar"}}}; break;
             case 3: intended = {set("sync", "AXEnabled", true)}; break;
             case 4: intended = {json{{"open", "dialog"}}}; break;
-            default: intended = {json{{"close", "dialog"}}, json{{"renew", "premiere"}}}; break;
+            default: {
+                // Only an application element may quit: not a Premiere left in "defs".
+                const char* end = premiereRuns_ && rare(48) ? "quit" : "renew";
+                intended = {json{{"close", "dialog"}}, json{{end, "premiere"}}};
+                break;
+            }
             }
             json event = {{"at", seconds()}};
             json effects_ = effects(std::move(intended));
@@ -767,6 +773,7 @@ private:
     int effectDepth_ = 0;
     int nesting_ = 0;
     std::int32_t premierePid_ = 4242;
+    bool premiereRuns_ = false;  // "premiere" is an application element, not only in "defs"
     std::set<std::int32_t> usedPids_;
 };
 

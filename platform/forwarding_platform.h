@@ -15,6 +15,7 @@ public:
     std::vector<RunningApplication> runningApplications() override {
         return inner_.runningApplications();
     }
+    bool isProcessAlive(std::int32_t pid) override { return inner_.isProcessAlive(pid); }
     bool activate(const RunningApplication& application, unsigned options) override {
         return inner_.activate(application, options);
     }

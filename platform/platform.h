@@ -80,8 +80,16 @@ public:
     // call does not wait for that.
     virtual bool isProcessTrusted(bool prompt) = 0;
 
-    // The running applications, in the platform's order.
+    // The running applications, in the platform's order. On macOS the list
+    // is AppKit's, which it brings up to date only while the main run loop
+    // runs: a program that never runs it may still find an application there
+    // after it quit (isProcessAlive tells).
     virtual std::vector<RunningApplication> runningApplications() = 0;
+
+    // Whether a process with this pid exists, as the kernel tells at the
+    // moment of asking (one of another user counts). False for a pid of 0 or
+    // less, which names no single process, and when it cannot be told.
+    virtual bool isProcessAlive(std::int32_t pid) = 0;
 
     // Brings the application to the front. True when the platform accepted.
     virtual bool activate(const RunningApplication& application,

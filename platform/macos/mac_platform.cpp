@@ -8,6 +8,7 @@
 #include "platform/macos/cf_ref.h"
 #include "platform/macos/cf_value.h"
 #include "platform/macos/mac_handles.h"
+#include "platform/macos/processes.h"
 #include "platform/macos/system_time.h"
 
 namespace platform::macos {
@@ -46,6 +47,10 @@ bool MacPlatform::isProcessTrusted(bool prompt) {
 
 std::vector<RunningApplication> MacPlatform::runningApplications() {
     return guarded(std::vector<RunningApplication>{}, [] { return listRunningApplications(); });
+}
+
+bool MacPlatform::isProcessAlive(std::int32_t pid) {
+    return guarded(false, [&] { return processExists(pid); });
 }
 
 bool MacPlatform::activate(const RunningApplication& application, unsigned options) {

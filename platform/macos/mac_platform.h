@@ -13,6 +13,9 @@ class MacPlatform : public Platform {
 public:
     bool isProcessTrusted(bool prompt) override;
     std::vector<RunningApplication> runningApplications() override;
+    // From the kernel (kill with signal 0), not from AppKit's list, which a
+    // program that never runs its main run loop sees stale.
+    bool isProcessAlive(std::int32_t pid) override;
     bool activate(const RunningApplication& application, unsigned options) override;
     Element applicationElement(std::int32_t pid) override;
     // Also sets the process-wide time-out: on macOS a time-out set on an

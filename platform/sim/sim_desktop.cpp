@@ -37,6 +37,13 @@ const SimElement* live(const World& w, const Element& element) {
     return w.nodes[handle->node].life == handle->life ? handle : nullptr;
 }
 
+// Whether the handle belongs to an application that quit: every request on
+// it then fails at once with -25204, as messaging an ended process does.
+bool ofQuitApplication(const World& w, const Element& element) {
+    const SimElement* handle = ours(w, element);
+    return handle != nullptr && w.hasQuit(handle->app);
+}
+
 Element handle(const World& w, NodeIndex node, AppIndex app) {
     std::int32_t pid = app == kNoApp ? 0 : w.apps[app].pid;
     return std::make_shared<const SimElement>(&w, node, w.nodes[node].life, app, pid);
@@ -189,8 +196,27 @@ std::vector<RunningApplication> SimDesktop::runningApplications() {
     return guarded(std::vector<RunningApplication>{}, [&] {
         catchUp(*world_);
         std::vector<RunningApplication> running;
-        for (const App& app : world_->apps) running.push_back({app.bundle, app.pid});
+        for (const App& app : world_->apps) {
+            if (!app.quit) running.push_back({app.bundle, app.pid});
+        }
         return running;
+    });
+}
+
+std::vector<RunningApplication> SimDesktop::launchedApplications() {
+    return guarded(std::vector<RunningApplication>{}, [&] {
+        catchUp(*world_);
+        std::vector<RunningApplication> listed;
+        for (const App& app : world_->apps) listed.push_back({app.bundle, app.pid});
+        return listed;
+    });
+}
+
+bool SimDesktop::isProcessAlive(std::int32_t pid) {
+    return guarded(false, [&] {
+        catchUp(*world_);
+        const AppIndex app = world_->appByPid(pid);
+        return pid > 0 && app != kNoApp && !world_->apps[app].quit;
     });
 }
 
@@ -200,7 +226,7 @@ namespace {
 // application forward. A request for no running application is never granted.
 bool activation(World& w, std::int32_t pid, unsigned options, bool grantedByWorld) {
     const AppIndex app = w.appByPid(pid);
-    const bool granted = grantedByWorld && app != kNoApp;
+    const bool granted = grantedByWorld && app != kNoApp && !w.apps[app].quit;
     Trace::Line line = w.line("activate");
     line["pid"] = pid;
     line["options"] = options;
@@ -274,8 +300,9 @@ int SimDesktop::setAttributeValue(const Element& element, std::string_view attri
         catchUp(w);
         if (!element) return kInvalidElement;
         const SimElement* h = live(w, element);
-        int result = kInvalidElement;
-        if (h != nullptr) {
+        const bool quit = ofQuitApplication(w, element);
+        int result = quit ? kCannotComplete : kInvalidElement;
+        if (h != nullptr && !quit) {
             const AppIndex app = w.appOfElement(h->node);
             const bool* frontmost = std::get_if<bool>(&value);
             if (attribute != "AXFrontmost" || app == kNoApp) {
@@ -301,7 +328,7 @@ int SimDesktop::setAttributeValue(const Element& element, std::string_view attri
             line["result"] = result;
             w.trace.record(line);
         }
-        passTime(w, w.latencyMicros);
+        if (!quit) passTime(w, w.latencyMicros);
         return result;
     });
 }
@@ -355,6 +382,7 @@ AttributeResult SimDesktop::copyAttributeValue(const Element& element, std::stri
         if (attr >= w.readsByAttr.size()) w.readsByAttr.resize(attr + 1, 0);
         ++w.reads;
         ++w.readsByAttr[attr];
+        if (ofQuitApplication(w, element)) return {kCannotComplete, std::nullopt};
         AttributeResult result{kInvalidElement, std::nullopt};
         if (const SimElement* h = live(w, element)) {
             const AttrValue* value = w.nodes[h->node].find(attr);
@@ -383,9 +411,10 @@ int SimDesktop::performAction(const Element& element, std::string_view action) {
         catchUp(w);
         if (!element) return kInvalidElement;
         ++w.actions;
-        int result = kInvalidElement;
+        const bool quit = ofQuitApplication(w, element);
+        int result = quit ? kCannotComplete : kInvalidElement;
         EffectListId effects = 0;
-        if (const SimElement* h = live(w, element)) {
+        if (const SimElement* h = quit ? nullptr : live(w, element)) {
             result = kSuccess;
             auto& table = w.nodes[h->node].actions;
             auto entry = std::find_if(table.begin(), table.end(),
@@ -405,7 +434,7 @@ int SimDesktop::performAction(const Element& element, std::string_view action) {
             w.trace.record(line);
         }
         applyEffects(w, effects);
-        passTime(w, w.latencyMicros);
+        if (!quit) passTime(w, w.latencyMicros);
         return result;
     });
 }
@@ -487,8 +516,9 @@ std::string SimDesktop::systemVersion() {
 
 std::string SimDesktop::applicationVersion(std::int32_t pid) {
     return guarded(std::string{}, [&] {
+        catchUp(*world_);
         const AppIndex app = world_->appByPid(pid);
-        return app == kNoApp ? std::string{} : world_->apps[app].version;
+        return app == kNoApp || world_->apps[app].quit ? std::string{} : world_->apps[app].version;
     });
 }
 

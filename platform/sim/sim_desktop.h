@@ -83,6 +83,9 @@ public:
     bool requestActivation(std::int32_t pid, unsigned options);
     // Whether the application is the one in front.
     bool isFrontmost(std::int32_t pid);
+    // The applications as AppKit lists them to a program that never runs its
+    // main run loop: those that quit since the start are still there.
+    std::vector<RunningApplication> launchedApplications();
     // Sets an attribute through the accessibility interface; only an
     // application element's "AXFrontmost" (a boolean) can be set. Returns a
     // result code and traces the request.
@@ -90,7 +93,10 @@ public:
 
     // Platform
     bool isProcessTrusted(bool prompt) override;
+    // Without the applications that quit.
     std::vector<RunningApplication> runningApplications() override;
+    // True for the pid of an application of the world that has not quit.
+    bool isProcessAlive(std::int32_t pid) override;
     bool activate(const RunningApplication& application, unsigned options) override;
     Element applicationElement(std::int32_t pid) override;
     int setMessagingTimeout(const Element& element, double seconds) override;

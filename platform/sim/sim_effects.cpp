@@ -46,7 +46,8 @@ bool reachable(const World& w, NodeIndex target) {
     std::vector<bool> seen(w.nodes.size(), false);
     std::vector<NodeIndex> pending;
     for (const App& app : w.apps) {
-        if (!seen[app.ui]) {
+        // An application that quit holds nothing any more.
+        if (!app.quit && !seen[app.ui]) {
             seen[app.ui] = true;
             pending.push_back(app.ui);
         }
@@ -104,10 +105,11 @@ void open(World& w, const Effect& e) {
     if (isOpen(w, e.target)) return;
     NodeList* list = nullptr;
     if (e.in != kNoNode) {
+        if (w.hasQuit(w.appOfElement(e.in))) return;
         list = windowList(w, e.in);
     } else {
         for (const App& app : w.apps) {
-            if ((list = windowList(w, app.ui)) != nullptr) break;
+            if (!app.quit && (list = windowList(w, app.ui)) != nullptr) break;
         }
     }
     if (list == nullptr) return;
@@ -120,19 +122,40 @@ void open(World& w, const Effect& e) {
     traceWindow(w, "open", e.target);
 }
 
-void close(World& w, const Effect& e) {
+// Takes the window out of every window list and ends its life; false when
+// no list held it.
+bool takeOut(World& w, NodeIndex window) {
     bool removed = false;
     for (NodeIndex n : windowHolders(w)) {
         if (NodeList* list = windowList(w, n)) {
-            auto end = std::remove(list->nodes.begin(), list->nodes.end(), e.target);
+            auto end = std::remove(list->nodes.begin(), list->nodes.end(), window);
             removed = removed || end != list->nodes.end();
             list->nodes.erase(end, list->nodes.end());
         }
     }
-    if (!removed) return;
-    startNewLife(w, e.target);
-    w.nodes[e.target].closed = true;
-    traceWindow(w, "close", e.target);
+    if (!removed) return false;
+    startNewLife(w, window);
+    w.nodes[window].closed = true;
+    return true;
+}
+
+void close(World& w, const Effect& e) {
+    if (takeOut(w, e.target)) traceWindow(w, "close", e.target);
+}
+
+// The application's process ends. Its elements keep their lives: requests on
+// them fail for the process (-25204), not for the element (-25202).
+void quit(World& w, const Effect& e) {
+    const AppIndex app = w.appOfElement(e.target);
+    if (app == kNoApp || w.apps[app].quit) return;
+    w.apps[app].quit = true;
+    if (w.front == app) w.front = kNoApp;
+    if (const NodeList* windows = windowList(w, e.target)) {
+        const std::vector<NodeIndex> listed = windows->nodes;  // takeOut changes the list
+        for (NodeIndex window : listed) takeOut(w, window);
+    }
+    // The trace has no line of its own for a quit, and its windows leave no
+    // list, so they write no "close": what follows shows it (-25204 results).
 }
 
 void set(World& w, const Effect& e) {
@@ -180,6 +203,7 @@ void apply(World& w, const Effect& e) {
     case Effect::Kind::Set: set(w, e); break;
     case Effect::Kind::Unset: unset(w, e); break;
     case Effect::Kind::Renew: renew(w, e); break;
+    case Effect::Kind::Quit: quit(w, e); break;
     case Effect::Kind::After: {
         std::uint64_t now = w.clock.nowMicros();
         std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - now;

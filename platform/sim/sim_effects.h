@@ -1,5 +1,6 @@
 // Effects change the world: windows open and close, attributes change,
-// elements start new lives, and timed effects wait for their moment.
+// elements start new lives, applications quit, and timed effects wait for
+// their moment.
 #pragma once
 
 #include <cstdint>

@@ -56,9 +56,9 @@ using AttrValue = std::variant<NoValue, std::string, bool, std::int64_t, double,
                                NodeValue, NodeList, OtherValue, ErrorValue, HangValue>;
 
 struct Effect {
-    enum class Kind { Open, Close, Set, Unset, Renew, After };
+    enum class Kind { Open, Close, Set, Unset, Renew, After, Quit };
     Kind kind = Kind::Open;
-    NodeIndex target = kNoNode;     // every kind but After
+    NodeIndex target = kNoNode;     // every kind but After; for Quit an application element
     NodeIndex in = kNoNode;         // Open: the application element to open in
     bool first = false;             // Open: put the window at the front
     AttrId attr = 0;                // Set, Unset
@@ -96,6 +96,10 @@ struct App {
     bool hasUi = false;  // the world gave it a "ui"
     std::string version;  // its short version string; empty when it has none
     std::uint64_t timeoutMicros = kDefaultTimeoutMicros;
+    // Its process has ended: requests on its elements fail at once, it is
+    // no longer running, but AppKit's list (as a tool that never runs its
+    // main run loop reads it) still shows it.
+    bool quit = false;
 };
 
 struct KeyReaction {
@@ -179,7 +183,10 @@ public:
     // The element's id, or "#N" for one without.
     std::string nameOf(NodeIndex node) const;
     std::optional<NodeIndex> nodeById(std::string_view id) const;
+    // The application with this pid, one that quit included; kNoApp when none.
     AppIndex appByPid(std::int32_t pid) const;
+    // Whether `app` names an application that quit.
+    bool hasQuit(AppIndex app) const { return app != kNoApp && apps[app].quit; }
     // The application whose application element `node` is, or kNoApp.
     AppIndex appOfElement(NodeIndex node) const;
     bool inFront(std::int32_t pid) const { return front != kNoApp && apps[front].pid == pid; }

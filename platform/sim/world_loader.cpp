@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sim/json_checks.h"
 
@@ -66,6 +68,13 @@ public:
         eachItem(root, "events", path, [&](const json& v, const Path& p) { timedEvent(v, p); });
         for (NodeIndex n = 0; n < w_.nodes.size(); ++n) {
             if (!defined_[n]) throw WorldError(firstUse_[n] + ": no element has id " + jsonQuoted(w_.nodes[n].id));
+        }
+        // Checked once every application is known: an app's "ui" may be a
+        // ref to an element defined after the effect.
+        for (const auto& [node, where] : quits_) {
+            if (w_.appOfElement(node) == kNoApp)
+                throw WorldError(where + ": " + jsonQuoted(w_.nodes[node].id) +
+                                 " is not an application element (the \"ui\" of an app)");
         }
         w_.readsByAttr.assign(w_.names.size(), 0);
         w_.clock.start(clock);
@@ -295,8 +304,9 @@ private:
 
     Effect effect(const json& v, const Path& path) {
         if (!v.is_object()) fail(path, "expected an effect object");
-        static constexpr std::array<const char*, 6> kKinds = {"open",  "close", "set",
-                                                              "unset", "renew", "after"};
+        // In the order of Effect::Kind.
+        static constexpr std::array<const char*, 7> kKinds = {"open",  "close", "set", "unset",
+                                                              "renew", "after", "quit"};
         int found = -1;
         for (int i = 0; i < static_cast<int>(kKinds.size()); ++i) {
             if (!v.contains(kKinds[i])) continue;
@@ -304,7 +314,7 @@ private:
             found = i;
         }
         if (found < 0) {
-            fail(path, "expected one of \"open\", \"close\", \"set\", \"unset\", \"renew\", \"after\"");
+            fail(path, "expected one of \"open\", \"close\", \"set\", \"unset\", \"renew\", \"after\", \"quit\"");
         }
         Effect e;
         e.kind = static_cast<Effect::Kind>(found);
@@ -341,6 +351,10 @@ private:
         case Effect::Kind::Renew:
             onlyKeys(v, std::array{kind}, path, what);
             break;
+        case Effect::Kind::Quit:
+            onlyKeys(v, std::array{kind}, path, what);
+            quits_.emplace_back(e.target, path.key(kind).str());
+            break;
         }
         return e;
     }
@@ -372,6 +386,8 @@ private:
     World& w_;
     std::vector<bool> defined_;           // by node: false while only referred to
     std::vector<std::string> firstUse_;   // by node: where an undefined id was first named
+    // The target of every "quit" effect and where it is named.
+    std::vector<std::pair<NodeIndex, std::string>> quits_;
 };
 
 // The loader descends recursively; a limit far above any real tree keeps a

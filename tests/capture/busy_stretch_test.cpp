@@ -146,6 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
         BusyCase{"QuitDuringOne",
                  busyWorld(kListed, at(2.0, windowListSet(kHangs)) + "," + at(6.5, R"({"renew": "premiere"})")), 60,
                  capture::RecordingEnd::Quit, 8.0, {{2.0, 6.0, End::Quit}}, {{"Project", 0.0, -1}},
+                 "busy from 2.0 s for 6.0 s, until the application quit"},
+        // The same with its process ending: the poll at 8 s is refused at
+        // once, and the process is gone.
+        BusyCase{"ProcessEndsDuringOne",
+                 busyWorld(kListed, at(2.0, windowListSet(kHangs)) + "," + at(6.5, R"({"quit": "premiere"})")), 60,
+                 capture::RecordingEnd::Quit, 8.0, {{2.0, 6.0, End::Quit}}, {{"Project", 0.0, -1}},
                  "busy from 2.0 s for 6.0 s, until the application quit"}),
     [](const auto& info) { return info.param.name; });
 

@@ -2,7 +2,7 @@
 // whether this process may post events, the date) through the macOS backend
 // over the stand-in, answered as the simulated backend answers it; keys while
 // the machine refuses to post them, through both binaries; and sync-helper,
-// which asks none of these.
+// which asks none of these, nor whether a process is alive.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,6 +63,7 @@ public:
     std::string applicationVersion(std::int32_t pid) override { return ++asked, inner_.applicationVersion(pid); }
     bool mayPostEvents() override { return ++asked, inner_.mayPostEvents(); }
     double calendarSeconds() override { return ++asked, inner_.calendarSeconds(); }
+    bool isProcessAlive(std::int32_t pid) override { return ++asked, inner_.isProcessAlive(pid); }
     int asked = 0;
 };
 
