@@ -67,9 +67,8 @@ inline std::string worldPath(World world, const std::filesystem::path& file) {
 // status expected, in bounded memory; a full pipe held it until the test
 // read; the trace has trace lines only (never the result or a message that
 // lost its descriptor); and the descriptors that were closed were given
-// /dev/null. Where the system does not show a child's
-// descriptors at exit, everything else is checked and the test then says it
-// skipped that part.
+// /dev/null. Where the system does not show a child's descriptors at exit,
+// everything else is checked and the test then says it skipped that part.
 inline void expectEndedCleanly(const Observed& seen, const Environment& e,
                                const std::filesystem::path& trace) {
     ASSERT_FALSE(seen.ended.timedOut);

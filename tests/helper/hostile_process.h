@@ -377,8 +377,8 @@ struct Observed {
 // How long a program must go on running beside its untouched full pipes to
 // be taken as waiting for them, where the system does not show where it
 // waits. The rows run a world of one element on the virtual clock, which
-// ends within milliseconds, under the sanitizers too: a program still there
-// a second later is held by its pipe, not by its work.
+// ends within tens of milliseconds, under the sanitizers too: a program
+// still there a second later is held by its pipe, not by its work.
 inline constexpr std::chrono::milliseconds kHeldByFullPipe{1000};
 
 // True once the program waits for the reader of its full pipes, before the
