@@ -134,15 +134,15 @@ TEST_F(Command, AReaderThatWentAwayIsAFailedWrite) {
     ASSERT_EQ(pipe(fds), 0);
     close(fds[0]);
     std::ofstream(dir / "world.json") << kPremiereWithProject;
+    std::vector<std::string> env = testchild::childEnvironment({"SIM_WORLD=" + (dir / "world.json").string()});
+    std::vector<char*> envp = testchild::environmentBlock(env);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], 1);
-        std::string world = "SIM_WORLD=" + (dir / "world.json").string();
         char* argv[] = {const_cast<char*>(AX_CAPTURE_PATH), nullptr};
-        char* envp[] = {world.data(), nullptr};
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 2);
-        execve(AX_CAPTURE_PATH, argv, envp);
+        execve(AX_CAPTURE_PATH, argv, envp.data());
         _exit(127);
     }
     close(fds[1]);

@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "helper/child_environment.h"
+#include "helper/proc_view.h"
+
 namespace stoptest {
 
 // What one of the child's descriptors 0, 1 and 2 is; a descriptor of the
@@ -45,11 +48,11 @@ public:
             if (stdio[fd] == kCapturedFile) captured_[fd] = std::tmpfile();
             source[fd] = captured_[fd] ? ::fileno(captured_[fd]) : stdio[fd];
         }
-        std::vector<char*> args, vars;
+        std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-        vars.push_back(nullptr);
+        std::vector<std::string> childEnv = testchild::childEnvironment(env);
+        std::vector<char*> vars = testchild::environmentBlock(childEnv);
         pid_ = ::fork();
         if (pid_ != 0) return;
         for (int fd = 0; fd < 3; ++fd) {
@@ -105,9 +108,9 @@ public:
     }
 
     bool waitsInPoll() {
-#if defined(__linux__) && defined(SYS_poll)
+#if defined(TESTS_SEE_INTO_CHILDREN) && defined(SYS_poll)
         return waitsIn({SYS_poll, SYS_ppoll});
-#elif defined(__linux__)
+#elif defined(TESTS_SEE_INTO_CHILDREN)
         return waitsIn({SYS_ppoll});  // no poll(2) of its own on some architectures
 #else
         return false;  // only Linux's /proc shows where a process waits
@@ -133,7 +136,7 @@ public:
     // that never opened) to read: seen in poll(2) where /proc shows it,
     // elsewhere known by what it has written.
     bool waitsForItsReader(int readEnd) {
-#ifdef __linux__
+#ifdef TESTS_SEE_INTO_CHILDREN
         (void)readEnd;
         return waitsInPoll();
 #else
@@ -142,7 +145,7 @@ public:
     }
 
     bool waitsInWrite() {
-#ifdef SYS_write
+#if defined(TESTS_SEE_INTO_CHILDREN) && defined(SYS_write)
         return waitsIn({SYS_write});
 #else
         return false;

@@ -221,10 +221,10 @@ int statusWithOutput(int stdoutFd) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     char path[] = SYNC_HELPER_PATH;
     char* argv[] = {path, nullptr};
-    char* env[] = {nullptr};
+    std::vector<std::string> env = testchild::childEnvironment({});
     pid_t pid = 0;
     int status = -1;
-    if (posix_spawn(&pid, path, &actions, &attributes, argv, env) == 0) waitpid(pid, &status, 0);
+    if (posix_spawn(&pid, path, &actions, &attributes, argv, testchild::environmentBlock(env).data()) == 0) waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return status;

@@ -64,11 +64,11 @@ inline std::string worldPath(World world, const std::filesystem::path& file) {
 }
 
 // What holds for every program in every environment: it ended, with the
-// status expected, in bounded memory; the trace has trace lines only (never
-// the result or a message that lost its descriptor); and the descriptors that
-// were closed were given /dev/null. Where the system does not show a child's
-// descriptors at exit, everything else is checked and the test then says it
-// skipped that part.
+// status expected, in bounded memory; a full pipe held it until the test
+// read; the trace has trace lines only (never the result or a message that
+// lost its descriptor); and the descriptors that were closed were given
+// /dev/null. Where the system does not show a child's descriptors at exit,
+// everything else is checked and the test then says it skipped that part.
 inline void expectEndedCleanly(const Observed& seen, const Environment& e,
                                const std::filesystem::path& trace) {
     ASSERT_FALSE(seen.ended.timedOut);
@@ -76,6 +76,11 @@ inline void expectEndedCleanly(const Observed& seen, const Environment& e,
     // A world file read without end would hold gigabytes by now.
     if (e.world == World::EndlessNuls || e.world == World::EndlessText) {
         EXPECT_LT(seen.ended.peakKiB, 512 * 1024);
+    }
+    // Every program has something to write where a row gives it a full
+    // pipe: ending before the test read means it never waited to write it.
+    if (std::find(e.stdio.begin(), e.stdio.end(), Stream::FullPipe) != e.stdio.end()) {
+        EXPECT_TRUE(seen.waitedForFullPipe) << "it was not seen waiting for its full pipe before the test read";
     }
     std::ifstream lines(trace);
     for (std::string line; std::getline(lines, line);) {

@@ -7,12 +7,17 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef __linux__
+
+#include "child_environment.h"
+#include "proc_view.h"
+
+#ifdef TESTS_SEE_INTO_CHILDREN
 #include <sys/ptrace.h>
 #endif
 
@@ -39,7 +44,7 @@ inline constexpr int kCaptured = -3;  // an unnamed file, read into the result
 
 struct Child {
     std::vector<std::string> argv;
-    std::vector<std::string> env;  // the whole environment
+    std::vector<std::string> env;  // the whole environment (but for child_environment.h's)
     std::array<int, 3> stdio = {kDevNull, kCaptured, kCaptured};
     // Record where 0, 1 and 2 point as the child exits, where the system
     // shows it (canSeeDescriptorsAtExit).
@@ -63,7 +68,7 @@ inline constexpr int kCannotWatch = 121;
 // Where a child's descriptors at exit can be seen at all: tracing it to its
 // exit and reading /proc are Linux's. Elsewhere a watched child runs
 // unwatched and its descriptors at exit stay unknown.
-#ifdef __linux__
+#ifdef TESTS_SEE_INTO_CHILDREN
 inline constexpr bool canSeeDescriptorsAtExit = true;
 #else
 inline constexpr bool canSeeDescriptorsAtExit = false;
@@ -116,11 +121,11 @@ public:
             source_[i] = files_[i] ? ::fileno(files_[i]) : child.stdio[i];
         }
         // Everything the child needs is made before fork: a test may have threads.
-        std::vector<char*> argv, envp;
+        std::vector<char*> argv;
         for (const std::string& a : child.argv) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        for (const std::string& v : child.env) envp.push_back(const_cast<char*>(v.c_str()));
-        envp.push_back(nullptr);
+        std::vector<std::string> env = testchild::childEnvironment(child.env);
+        std::vector<char*> envp = testchild::environmentBlock(env);
         pid_ = ::fork();
         if (pid_ == 0) {
             for (int fd = 0; fd < 3; ++fd) {
@@ -136,7 +141,7 @@ public:
                     }
                 }
             }
-#ifdef __linux__
+#ifdef TESTS_SEE_INTO_CHILDREN
             if (watch_ && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kCannotWatch);
 #endif
             ::execve(argv[0], argv.data(), envp.data());
@@ -155,31 +160,39 @@ public:
     }
 
     // True once the child sleeps in poll(2), as a writer waiting for a full
-    // pipe does; false when it exited first, the deadline passed, or the
-    // system does not show it (only Linux's /proc does: elsewhere the reader
-    // does not wait for the writer).
-    bool waitsInPoll(std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-#ifdef __linux__
+    // pipe does; false when it exited first or the deadline passed; nothing
+    // where the system does not show where a process waits (only Linux's
+    // /proc does, and only to a test allowed to trace its child).
+    std::optional<bool> seenInPoll(std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+#ifdef TESTS_SEE_INTO_CHILDREN
         const auto end = std::chrono::steady_clock::now() + deadline;
         const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
         while (std::chrono::steady_clock::now() < end) {
             std::ifstream in(path);
             std::string call;
-            if (!(in >> call)) return false;  // gone, or not shown to us
+            if (!(in >> call)) {
+                if (exited()) return false;
+                return std::nullopt;
+            }
 #ifdef SYS_poll
             if (call == std::to_string(SYS_poll)) return true;
 #endif
             if (call == std::to_string(SYS_ppoll)) return true;
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                info.si_pid == pid_)
-                return false;
+            if (exited()) return false;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        return false;
 #else
         (void)deadline;
+        return std::nullopt;
 #endif
-        return false;
+    }
+
+    // True once the child has ended; it stays to be reaped by wait().
+    bool exited() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
     }
 
     // Waits for the child to exit, killing it once the deadline has passed.
@@ -218,7 +231,7 @@ public:
 private:
     // A traced child stops after exec, as it exits, and for each signal.
     void resume(int status, bool& traced, Ended& ended) {
-#ifdef __linux__
+#ifdef TESTS_SEE_INTO_CHILDREN
         int signal = WSTOPSIG(status);
         if (!traced && signal == SIGTRAP) {
             traced = true;
@@ -271,6 +284,14 @@ struct FullPipe {
     void closeWriteEnd() {
         if (write >= 0) ::close(write);
         write = -1;
+    }
+
+    // True while the pipe holds just what the test put in it: nobody has
+    // read from it, and no more could be written.
+    bool stillJustFull() const {
+        int pending = 0;
+        return !filler.empty() && ::ioctl(read, FIONREAD, &pending) == 0 &&
+               static_cast<std::size_t>(pending) == filler.size();
     }
 
     // Everything in the pipe until every writer has gone (or the deadline
@@ -345,10 +366,38 @@ enum class Stream {
 
 struct Observed {
     Ended ended;
+    // For a row with a full pipe: the program was seen waiting for its
+    // reader before the test read anything (waitsForFullPipes).
+    bool waitedForFullPipe = false;
     // What the test read back of each descriptor it can see (captured or
     // drained from a full pipe); nothing for closed ones and /dev/null.
     std::array<std::optional<std::string>, 3> text;
 };
+
+// How long a program must go on running beside its untouched full pipes to
+// be taken as waiting for them, where the system does not show where it
+// waits. The rows run a world of one element on the virtual clock, which
+// ends within tens of milliseconds, under the sanitizers too: a program
+// still there a second later is held by its pipe, not by its work.
+inline constexpr std::chrono::milliseconds kHeldByFullPipe{1000};
+
+// True once the program waits for the reader of its full pipes, before the
+// test reads any: seen in poll(2) where /proc shows it; elsewhere known by
+// each pipe still holding just the pipe's worth the test put in while the
+// program is still running kHeldByFullPipe after it started. False when it
+// ended first, which is a program that never met its full pipe or gave up
+// on it, or when it never waited within the deadline.
+inline bool waitsForFullPipes(Process& process, const std::array<std::unique_ptr<FullPipe>, 3>& pipes) {
+    if (const std::optional<bool> seen = process.seenInPoll()) return *seen;
+    const auto until = std::chrono::steady_clock::now() + kHeldByFullPipe;
+    while (std::chrono::steady_clock::now() < until) {
+        if (process.exited()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const auto& pipe : pipes)
+        if (pipe && !pipe->stillJustFull()) return false;
+    return !process.exited();
+}
 
 // Runs `argv` with `env` and its descriptors 0, 1 and 2 set up as `stdio`
 // says. When one is closed, where each pointed at exit is watched.
@@ -381,17 +430,18 @@ inline Observed runWith(const std::vector<std::string>& argv, std::vector<std::s
     child.env = std::move(env);
 
     Observed observed;
+    bool anyPipe = false;
+    for (const auto& pipe : pipes) anyPipe = anyPipe || pipe != nullptr;
+    // A traced child stops until wait() lets it go on, and would look held
+    // by its pipe.
+    if (anyPipe && child.watchExit) ADD_FAILURE() << "a row with a full pipe cannot close a descriptor too";
     Process process(child);
     if (endless) endless->closeReadEnd();
-    bool anyPipe = false;
-    for (auto& pipe : pipes) {
-        if (!pipe) continue;
-        pipe->closeWriteEnd();
-        anyPipe = true;
-    }
+    for (auto& pipe : pipes)
+        if (pipe) pipe->closeWriteEnd();
     // Read only once the program has found its pipe full (or has ended), as
     // a reader that comes late would.
-    if (anyPipe) process.waitsInPoll();
+    if (anyPipe) observed.waitedForFullPipe = waitsForFullPipes(process, pipes);
     for (int fd = 0; fd < 3; ++fd)
         if (pipes[fd]) observed.text[fd] = pipes[fd]->drain();
     observed.ended = process.wait();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_environment.h"
 
 struct ProcessResult {
     int status = -1;  // exit status, or -1 when it did not exit normally
@@ -18,7 +18,8 @@ struct ProcessResult {
     std::string err;
 };
 
-// `env` entries ("NAME=value") replace the whole environment of the child.
+// `env` entries ("NAME=value") replace the whole environment of the child
+// (but for what the build adds: child_environment.h).
 inline ProcessResult runProcess(const std::vector<std::string>& argv,
                                 const std::vector<std::string>& env) {
     int out[2], err[2];
@@ -29,11 +30,11 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv,
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::vector<char*> args, vars;
+    std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-    vars.push_back(nullptr);
+    std::vector<std::string> childEnv = testchild::childEnvironment(env);
+    std::vector<char*> vars = testchild::environmentBlock(childEnv);
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), vars.data());
     posix_spawn_file_actions_destroy(&actions);

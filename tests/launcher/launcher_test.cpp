@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "helper/child_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -321,8 +321,10 @@ TEST(LauncherProgramTest, WithoutEngineOrScriptRunnerExitsOneSilently) {
     // Arguments are ignored, including ones that look like the engine's own switch.
     std::string program = LAUNCHER_PATH, a1 = "--open-davinci", a2 = "extra argument";
     char* argv[] = {program.data(), a1.data(), a2.data(), nullptr};
+    std::vector<std::string> env = testchild::childEnvironment(testchild::inheritedEnvironment());
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, testchild::environmentBlock(env).data());
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0);
     int waitStatus = 0;
