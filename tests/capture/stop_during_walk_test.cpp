@@ -82,6 +82,8 @@ TEST_P(StopDuringAWalk, EndsItWithinOneRequestAndWritesWhatWasRecorded) {
     const std::string text = capture::recordedWorldText(capture::recordedWorld(result.recording));
     EXPECT_NO_THROW(SimDesktop::fromJsonText(text));
     const nlohmann::json world = nlohmann::json::parse(text);
+    // Nothing in this world fails: a failure in the file would be a read never asked.
+    EXPECT_EQ(text.find("\"error\""), std::string::npos) << text;
     if (c.events.empty()) {
         EXPECT_FALSE(world.contains("events")) << text;
     } else {
@@ -93,8 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
     Stops, StopDuringAWalk,
     testing::Values(
         // The capture at the start reads the application's attributes and
-        // stops in the project window: both windows are in the file still.
-        StopCase{"DuringTheCapture", 0.0, 14, 2, ""},
+        // stops after the project window's first read: that window is in the
+        // file with what was read of it; the media browser, of which nothing
+        // was read, is not.
+        StopCase{"DuringTheCapture", 0.0, 14, 1, ""},
         StopCase{"DuringAWindowsWalk", 1.05, 100, 2,
                  R"([{"at": 0.5, "do": [{"close": "window:Media Browser"}]}])"}),
     [](const auto& info) { return info.param.name; });
