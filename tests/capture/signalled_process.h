@@ -151,6 +151,17 @@ public:
 
     void signal(int number) { ::kill(pid_, number); }
 
+    // Sends `numbers` while the child is stopped, so that all of them are
+    // there before it runs again: none is handled before the next is sent.
+    // False when it could not be stopped.
+    bool signalTogether(std::initializer_list<int> numbers) {
+        if (::kill(pid_, SIGSTOP) != 0) return false;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED) != 0) return false;
+        for (int number : numbers) ::kill(pid_, number);
+        return ::kill(pid_, SIGCONT) == 0;
+    }
+
     // Waits for the child to end, killing it once the deadline has passed.
     Exit wait(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
         Exit exit;
