@@ -14,7 +14,8 @@
 // busy stretch, and the first one answered again ends it. Within one poll
 // or walk, three time-outs in a row leave the rest unasked, as in a capture.
 // The recording ends when its seconds are up, on a stop request (a walk
-// under way then ends within one request and is not recorded), or when the
+// under way then ends within one request: the capture at the start keeps
+// what it read, a later walk is not recorded), or when the
 // application quits: its window list fails as that of a dead element
 // (-25202), or it is no longer among the running applications.
 #pragma once
