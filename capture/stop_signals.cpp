@@ -121,7 +121,10 @@ const char* stopSignalName(int signal) {
 void StopSignalHandler::install() {
     struct sigaction action {};
     action.sa_handler = noteStopSignal;
+    // One handler at a time: a second signal never finds the first one's
+    // counting half done, nor its last line half written.
     sigemptyset(&action.sa_mask);
+    for (int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
     // No SA_RESTART: a call that would block returns EINTR, and the caller
     // looks at what arrived.
     action.sa_flags = 0;
