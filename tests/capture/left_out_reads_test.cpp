@@ -102,6 +102,7 @@ TEST_P(StopInTheFirstWalk, OfARecordingWritesOnlyWhatWasReadAndSaysWhatWasLeftOu
     EXPECT_EQ(counted.askedAfterTheStop(), 0);
     EXPECT_EQ(result.recording.end, capture::RecordingEnd::Interrupted);
     EXPECT_EQ(result.recording.leftOut, c.leftOut);
+    EXPECT_EQ(result.recording.requests, static_cast<std::uint64_t>(c.reads));
 
     const capture::RecordedWorld written = capture::recordedWorld(result.recording);
     const std::string text = capture::recordedWorldText(written);
