@@ -141,6 +141,21 @@ public:
 #endif
     }
 
+    // True once the child is no longer in the system call `call`: running,
+    // or waiting in another.
+    bool leftTheCall(long call, std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+        while (std::chrono::steady_clock::now() < end) {
+            std::ifstream in(path);
+            std::string now;
+            if (!(in >> now)) return false;
+            if (now != std::to_string(call)) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+
     bool waitsInWrite() {
 #ifdef SYS_write
         return waitsIn({SYS_write});

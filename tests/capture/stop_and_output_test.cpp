@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -263,6 +265,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, StopDuringRecording,
                          [](const auto& info) {
                              return programName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
+
+// --- Two signals after a recording was held in its middle: the first ends
+// it, the second comes as the recording becomes text or as the world waits
+// for a FIFO nobody reads (or, should the first still be pending, with it),
+// and ends the program there: exit 2, one line.
+
+class SecondStopAfterARecording : public StopScratch,
+                                  public testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(SecondStopAfterARecording, EndsTheProgramWhereverItIs) {
+#ifndef SYS_write
+    GTEST_SKIP() << "this system does not show where a process waits";
+#else
+    const auto& program = GetParam();
+    // Each blink a window of its own in the file: far more than a pipe holds.
+    std::ofstream(dir / "world.json") << premiereWithButtons(3, blinkingWindow());
+    const fs::path trace = dir / "trace";
+    const fs::path out = dir / "out";
+    ASSERT_EQ(mkfifo(trace.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(out.c_str(), 0644), 0);
+    const int notRead = ::open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(notRead, 0);
+
+    SignalledProcess process({program.second, "--record", "3600", "--out", out.string()},
+                             {"SIM_WORLD=" + (dir / "world.json").string(), "SIM_TRACE=" + trace.string()},
+                             {kNull, kNull, kCapturedFile});
+    const int reader = ::open(trace.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    if (!process.waitsInWrite()) {
+        ::close(reader);
+        ::close(notRead);
+        GTEST_SKIP() << "this system does not show where a process waits";
+    }
+    process.signal(SIGINT);
+    std::thread drained([&] { stoptest::drain(reader); });
+    const bool left = process.leftTheCall(SYS_write);
+    // Another signal: two of the same kind that are pending at once are one.
+    process.signal(SIGTERM);
+    const stoptest::Exit exit = process.wait();
+    drained.join();
+    ::close(reader);
+    ::close(notRead);
+
+    ASSERT_TRUE(left);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.signal, 0);
+    EXPECT_EQ(exit.status, 2);
+    const std::string stopped = "ax-capture: cannot write \"" + out.string() + "\": stopped by SIG";
+    EXPECT_EQ(exit.err.rfind(stopped, 0), 0u) << exit.err;
+    EXPECT_EQ(exit.err.find('\n'), exit.err.size() - 1) << exit.err;
+    expectNoTemporaryFile();
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondStopAfterARecording, testing::ValuesIn(capturetest::capturePrograms()),
+                         [](const auto& info) { return info.param.first; });
 
 // --- The mode of a replaced file.
 
