@@ -4,9 +4,9 @@
 // - StopSignals, from the start of a capture or recording to the end of
 //   its output: a first signal is noted, so that a walk stops within one
 //   request, a recording at its next poll, and what was read is still
-//   written; a second one, at a time when no output waits for its reader,
-//   ends the process at once with the line it was given (the output that
-//   waits is ended by StoppableOutput, which says how far it got);
+//   written; a second one, at a time when no output is under way, ends
+//   the process at once with the line it was given (an output under way
+//   ends itself and says how far it got);
 // - StoppableOutput, while the world or a line goes out: a signal ends a
 //   wait for a reader that does not read, so that the process can end.
 // The handler does not restart interrupted system calls: one that would
@@ -48,7 +48,7 @@ public:
     // Installs the handler; a request noted before is forgotten, and the
     // signals are counted from here.
     StopSignals();
-    // Ends the ending on a second signal, then puts the handling back.
+    // Disarms the ending, then puts the handling back.
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
@@ -61,7 +61,9 @@ public:
     int second() const;
 
     // From now until disarmEnding(), a second stop signal that comes while
-    // no output waits for its reader ends the process at once: `lineFor`
+    // no output is under way ends the process at once (an output under way
+    // ends instead: a wait for its reader at once, a replacement before its
+    // rename, each saying so itself): `lineFor`
     // (given the signal's name, made here and not in the handler) goes to
     // `fd` if it takes it without waiting, and the exit status is `status`.
     // A second signal that came before ends it here.
