@@ -62,6 +62,7 @@ CaptureResult captureApplication(platform::Platform& os, const CaptureRequest& r
     result.summary.elements = result.application.elements.size();
     result.summary.requests = reader.requests();
     result.summary.unasked = reader.unasked();
+    result.summary.leftOut = reader.leftOut();
     result.summary.comparisons = walk.comparisons();
     result.summary.seconds = guarded(0.0, [&] { return os.now(); }) - started;
     return result;

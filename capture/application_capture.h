@@ -25,6 +25,7 @@ struct CaptureSummary {
     std::uint64_t elements = 0;
     std::uint64_t requests = 0;     // attribute reads asked of the platform
     std::uint64_t unasked = 0;      // reads left out after the application stopped answering
+    std::uint64_t leftOut = 0;      // reads not asked after a stop was requested, and not written
     std::uint64_t comparisons = 0;  // equality questions
     double seconds = 0;             // on the platform's clock
 };

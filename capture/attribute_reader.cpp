@@ -1,5 +1,7 @@
 #include "capture/attribute_reader.h"
 
+#include "capture/stopping_platform.h"
+
 namespace capture {
 
 platform::AttributeResult AttributeReader::read(const platform::Element& element,
@@ -9,7 +11,6 @@ platform::AttributeResult AttributeReader::read(const platform::Element& element
         ++unasked_;
         return {platform::kCannotComplete, std::nullopt};
     }
-    ++requests_;
     platform::AttributeResult result;  // a failure until the platform answers
     bool hung = false;
     try {
@@ -19,6 +20,12 @@ platform::AttributeResult AttributeReader::read(const platform::Element& element
     } catch (...) {
         result = {};
     }
+    // A stop, not an answer: it says nothing about the application.
+    if (result.code == kNotAsked) {
+        ++leftOut_;
+        return result;
+    }
+    ++requests_;
     hangsInARow_ = hung ? hangsInARow_ + 1 : 0;
     lastTimedOut_ = hung;
     return result;

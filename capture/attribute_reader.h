@@ -29,6 +29,8 @@ public:
     std::uint64_t requests() const { return requests_; }
     // Reads not asked because the application had stopped answering.
     std::uint64_t unasked() const { return unasked_; }
+    // Reads not asked because a stop was requested (kNotAsked): left out.
+    std::uint64_t leftOut() const { return leftOut_; }
 
     static constexpr int kHangsBeforeGivingUp = 3;
     // A -25204 that took at least this long was a time-out, not a quick refusal.
@@ -38,6 +40,7 @@ private:
     platform::Platform& os_;
     std::uint64_t requests_ = 0;
     std::uint64_t unasked_ = 0;
+    std::uint64_t leftOut_ = 0;
     int hangsInARow_ = 0;
     bool lastTimedOut_ = false;
 };

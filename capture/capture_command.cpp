@@ -11,6 +11,7 @@
 #include "capture/recording_summary.h"
 #include "capture/recording_writer.h"
 #include "capture/stop_signals.h"
+#include "capture/stopping_platform.h"
 #include "capture/window_recorder.h"
 #include "capture/world_writer.h"
 #include "platform/control_escape.h"
@@ -35,7 +36,7 @@ int fail(int errFd, std::string_view line) {
     return kFailure;
 }
 
-std::string summaryLine(const CaptureSummary& summary) {
+std::string summaryLine(const CaptureSummary& summary, int stopSignal) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", summary.seconds);
     std::string line = std::to_string(summary.elements) + " elements, " +
@@ -43,6 +44,10 @@ std::string summaryLine(const CaptureSummary& summary) {
     if (summary.unasked > 0) {
         line += "; the application stopped answering: " + std::to_string(summary.unasked) +
                 " reads not asked, written as error -25204";
+    }
+    if (summary.leftOut > 0) {
+        line += std::string("; stopped by ") + stopSignalName(stopSignal) + ": " + std::to_string(summary.leftOut) +
+                " reads not asked, left out";
     }
     return line;
 }
@@ -65,15 +70,27 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
         if (!file) return fail(errFd, "cannot write \"" + *line.outPath + "\": " + error);
     }
 
-    // A recording also ends on Ctrl-C or SIGTERM, and still writes what it has.
-    std::optional<StopSignals> stop;
-    if (line.recordSeconds) stop.emplace();
+    // A first Ctrl-C or SIGTERM ends the walk or the recording, and what was
+    // read is still written; a second one ends the program, whatever it is
+    // doing, before anything is written (an output that waits for its
+    // reader says how far it got).
+    StopSignals stop;
+    const std::string target = line.outPath ? "\"" + *line.outPath + "\"" : "the world to standard output";
+    stop.armEnding(
+        errFd,
+        [&](const char* signal) {
+            return "ax-capture: " +
+                   printable::escapeControls("cannot write " + target + ": stopped by " + signal +
+                                             " before anything was written") +
+                   "\n";
+        },
+        kFailure);
     std::string text;
     std::vector<std::string> summary;
     CaptureStatus status = CaptureStatus::Captured;
     if (line.recordSeconds) {
         const RecordResult recorded = recordApplication(*os, line.request, *line.recordSeconds,
-                                                        [&] { return stop->requested(); });
+                                                        [&] { return stop.requested(); });
         status = recorded.status;
         if (status == CaptureStatus::Captured) {
             const RecordedWorld written = recordedWorld(recorded.recording);
@@ -82,14 +99,16 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
             addFacts(summary, recorded.recording.initial);
         }
     } else {
-        const CaptureResult captured = captureApplication(*os, line.request);
+        StoppingPlatform stoppable(*os, [&] { return stop.requested(); });
+        const CaptureResult captured = captureApplication(stoppable, line.request);
         status = captured.status;
         if (status == CaptureStatus::Captured) {
             text = worldText(captured.application);
-            summary.push_back(summaryLine(captured.summary));
+            summary.push_back(summaryLine(captured.summary, stop.first()));
             addFacts(summary, captured.application);
         }
     }
+    if (status != CaptureStatus::Captured) stop.disarmEnding();
     if (status == CaptureStatus::NotTrusted) {
         return fail(errFd,
                     "no Accessibility permission: grant it to the app that started ax-capture "
@@ -100,12 +119,9 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
                                line.request.bundlePrefix + "\"");
     }
 
-    if (file) {
-        if (!file->commit(text, error))
-            return fail(errFd, "cannot write \"" + *line.outPath + "\": " + error);
-    } else if (!writeAll(outFd, text, error)) {
-        return fail(errFd, "cannot write the world to standard output: " + error);
-    }
+    const bool written = file ? file->commit(text, error, [&] { return stop.second(); }) : writeAll(outFd, text, error);
+    stop.disarmEnding();
+    if (!written) return fail(errFd, "cannot write " + target + ": " + error);
     for (const std::string& summaryText : summary) say(errFd, summaryText);
     return kSuccess;
 }

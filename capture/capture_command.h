@@ -5,9 +5,12 @@
 // application, or an output that cannot be written. Each problem is one line
 // on the error descriptor; a successful capture adds one summary line there,
 // a recording its summary (recording_summary.h), the first line of either
-// beginning with the machine's facts (capture_facts.h). While it records,
-// SIGINT, SIGTERM and SIGHUP end the recording instead of the process; while
-// the output waits for its reader, they end the wait (exit 2).
+// beginning with the machine's facts (capture_facts.h). A first SIGINT,
+// SIGTERM or SIGHUP ends the walk or the recording instead of the process,
+// and what was read is written (the summary counts the reads left out); a
+// second one ends the process at once, before anything is written (exit 2);
+// while the output waits for its reader, any of them ends the wait (exit 2).
+// An --out that cannot take the world is refused before anything is read.
 // With an output file nothing goes to the output descriptor.
 #pragma once
 

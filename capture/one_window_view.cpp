@@ -1,5 +1,7 @@
 #include "capture/one_window_view.h"
 
+#include "capture/stopping_platform.h"
+
 #include <memory>
 #include <vector>
 
@@ -18,8 +20,9 @@ OneWindowView::OneWindowView(platform::Platform& inner)
 platform::AttributeResult OneWindowView::copyAttributeValue(const platform::Element& element,
                                                             std::string_view attribute) {
     if (element != standIn_) {
-        ++reads_;
-        return inner_.copyAttributeValue(element, attribute);
+        platform::AttributeResult read = inner_.copyAttributeValue(element, attribute);
+        if (read.code != kNotAsked) ++reads_;
+        return read;
     }
     if (attribute == "AXWindows") return {platform::kSuccess, std::vector<platform::Element>{window_}};
     return {platform::kAttributeUnsupported, std::nullopt};

@@ -20,7 +20,8 @@ public:
     const platform::Element& application() const { return standIn_; }
     void show(platform::Element window) { window_ = std::move(window); }
 
-    // Attribute reads that reached the platform.
+    // Attribute reads that reached the platform; not those a stop kept
+    // from it (kNotAsked).
     std::uint64_t reads() const { return reads_; }
 
     platform::AttributeResult copyAttributeValue(const platform::Element& element,

@@ -195,7 +195,7 @@ bool writeAll(int fd, std::string_view text, std::string& error) {
 }
 
 std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, std::string& error, DiskSync sync) {
-    if (!sync) sync = platform::syncToDisk;
+    if (!sync) sync = [](int fd) { return platform::syncToDisk(fd); };
     std::vector<std::string> names;
     if (!followLinks(path, names, error)) return nullptr;
     struct stat existing {};
@@ -210,7 +210,11 @@ std::unique_ptr<ReplacingFile> ReplacingFile::create(const std::string& path, st
         if (descriptor.ownNumber >= 0) {
             // Written through as it is, at its offset and with its flags, as
             // the shell set it up; opening the name anew would not be that
-            // on every system.
+            // on every system. One that cannot take the text is refused now,
+            // not after a long recording.
+            const int flags = ::fcntl(descriptor.ownNumber, F_GETFL);
+            if (flags < 0) return refuse(error, std::strerror(errno));
+            if ((flags & O_ACCMODE) == O_RDONLY) return refuse(error, "open only for reading");
             const int fd = ::fcntl(descriptor.ownNumber, F_DUPFD_CLOEXEC, 0);
             if (fd < 0) return refuse(error, std::strerror(errno));
             return std::unique_ptr<ReplacingFile>(new ReplacingFile("", fd, sync));
@@ -247,8 +251,8 @@ ReplacingFile::~ReplacingFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool ReplacingFile::commit(std::string_view text, std::string& error) {
-    if (!replaced_.empty()) return replace(text, error);
+bool ReplacingFile::commit(std::string_view text, std::string& error, const Abandoned& abandoned) {
+    if (!replaced_.empty()) return replace(text, error, abandoned);
     const StoppableOutput output;
     std::size_t written = 0;
     const int failed = writeStoppably(fd_, text, output, written);
@@ -262,10 +266,11 @@ bool ReplacingFile::commit(std::string_view text, std::string& error) {
     return failed == 0 && closed == 0;
 }
 
-bool ReplacingFile::replace(std::string_view text, std::string& error) {
+bool ReplacingFile::replace(std::string_view text, std::string& error, const Abandoned& abandoned) {
     // The writing of a regular file is not waited for; this only keeps a
     // stop signal from ending the process before the temporary file is gone.
     const StoppableOutput output;
+    const auto abandonedBy = [&] { return abandoned ? abandoned() : 0; };
     TemporaryFile temporary(replaced_);
     if (temporary.fd() < 0) {
         error = std::strerror(errno);
@@ -276,8 +281,12 @@ bool ReplacingFile::replace(std::string_view text, std::string& error) {
     int failed = writeStoppably(temporary.fd(), text, output, written);
     // Synced before the rename: a crash after it must find the new text, not
     // an empty file under the target's name.
-    if (failed == 0) failed = sync_(temporary.fd());
+    if (failed == 0 && abandonedBy() == 0) failed = sync_(temporary.fd());
     if (failed == 0) failed = temporary.close();
+    if (const int signal = abandonedBy(); failed == 0 && signal != 0) {
+        error = std::string("stopped by ") + stopSignalName(signal) + " before anything was written";
+        return false;
+    }
     if (failed == 0 && std::rename(temporary.name().c_str(), replaced_.c_str()) != 0) failed = errno;
     if (failed != 0) {
         error = failed == EINTR ? stoppedWriteError(output, written, text.size()) : std::strerror(failed);

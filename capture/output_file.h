@@ -18,6 +18,10 @@ bool writeAll(int fd, std::string_view text, std::string& error);
 // Makes what was written to a file or folder last on disk: 0 or the errno.
 using DiskSync = std::function<int(int fd)>;
 
+// The stop signal that abandons a replacement before the rename; 0 while
+// none has come.
+using Abandoned = std::function<int()>;
+
 // The file that --out names. A regular file, or a name with nothing there
 // yet, is replaced in one step: the text goes to a temporary file in the same
 // directory, which is synced, given the permission bits of the file it
@@ -42,14 +46,16 @@ public:
     ~ReplacingFile();
 
     // Writes the text; a replaced file is renamed into place, and no
-    // temporary file is left whatever fails.
-    bool commit(std::string_view text, std::string& error);
+    // temporary file is left whatever fails. A replacement is abandoned,
+    // the target untouched, when `abandoned` names a signal before the
+    // rename. (A target written directly ends its wait on any stop signal.)
+    bool commit(std::string_view text, std::string& error, const Abandoned& abandoned = {});
 
 private:
     ReplacingFile(std::string replaced, int fd, DiskSync sync)
         : replaced_(std::move(replaced)), fd_(fd), sync_(std::move(sync)) {}
 
-    bool replace(std::string_view text, std::string& error);
+    bool replace(std::string_view text, std::string& error, const Abandoned& abandoned);
 
     std::string replaced_;  // the file replaced; empty when written directly
     int fd_ = -1;           // the target written directly

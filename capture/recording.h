@@ -84,6 +84,7 @@ struct Recording {
     std::uint64_t polls = 0;
     std::uint64_t elements = 0;  // recorded, the initial capture's included
     std::uint64_t requests = 0;  // attribute reads asked of the platform
+    std::uint64_t leftOut = 0;   // of the capture at the start, not asked after a stop and not written
     double seconds = 0;          // from the start to the last poll's end
 };
 

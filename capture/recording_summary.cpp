@@ -25,7 +25,12 @@ std::string quoted(const std::string& value) {
 
 std::string ending(const Recording& recording) {
     switch (recording.end) {
-    case RecordingEnd::Interrupted: return "interrupted at " + seconds(recording.seconds);
+    case RecordingEnd::Interrupted:
+        if (recording.leftOut > 0) {
+            return "interrupted at " + seconds(recording.seconds) + ", during the capture at the start: " +
+                   count(recording.leftOut, "read") + " not asked, left out";
+        }
+        return "interrupted at " + seconds(recording.seconds);
     case RecordingEnd::Quit: return "the application quit at " + seconds(recording.seconds);
     case RecordingEnd::TimeUp: break;
     }

@@ -1,8 +1,12 @@
 #include "capture/stop_signals.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace capture {
@@ -16,15 +20,48 @@ constexpr int kStopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 // writes it.
 struct Arrivals {
     volatile std::sig_atomic_t requested = 0;       // since the last StopSignals began
+    volatile std::sig_atomic_t stops = 0;           // how many since then, counted up to 2
+    volatile std::sig_atomic_t firstSignal = 0;     // the first of them
+    volatile std::sig_atomic_t secondSignal = 0;    // and the second
     volatile std::sig_atomic_t outputUnderWay = 0;  // a StoppableOutput exists
     volatile std::sig_atomic_t stoppedOutput = 0;   // the signal that came while it did
     volatile std::sig_atomic_t wakeDescriptor = -1;
+    // Armed by StopSignals::armEnding while endingFd >= 0: the line for each
+    // stop signal, in the order of kStopSignals, and the exit status.
+    volatile std::sig_atomic_t endingFd = -1;
+    volatile std::sig_atomic_t endingStatus = 0;
+    std::atomic<const char*> endingLines[3] = {};
+    std::atomic<std::size_t> endingLengths[3] = {};
 };
 Arrivals arrivals;
+static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
+              "a signal handler may only read lock-free atomics");
+
+// Only what is safe in a signal handler: the line goes out if the
+// descriptor takes it without waiting, in pieces a pipe takes whole.
+[[noreturn]] void endAtOnce(int signal) {
+    int which = 0;
+    while (which < 2 && kStopSignals[which] != signal) ++which;
+    const char* line = arrivals.endingLines[which].load();
+    const std::size_t length = arrivals.endingLengths[which].load();
+    const int fd = arrivals.endingFd;
+    for (std::size_t done = 0; line != nullptr && done < length;) {
+        pollfd writable{fd, POLLOUT, 0};
+        // POLLNVAL: a device that poll cannot watch (a terminal on macOS).
+        if (::poll(&writable, 1, 0) != 1 || (writable.revents & (POLLOUT | POLLNVAL)) == 0) break;
+        const ssize_t put = ::write(fd, line + done, std::min<std::size_t>(PIPE_BUF, length - done));
+        if (put <= 0) break;
+        done += static_cast<std::size_t>(put);
+    }
+    ::_exit(arrivals.endingStatus);
+}
 
 void noteStopSignal(int signal) {
     const int savedErrno = errno;
     arrivals.requested = 1;
+    if (arrivals.stops == 0) arrivals.firstSignal = signal;
+    if (arrivals.stops == 1) arrivals.secondSignal = signal;
+    if (arrivals.stops < 2) arrivals.stops = arrivals.stops + 1;
     if (arrivals.outputUnderWay != 0) {
         arrivals.stoppedOutput = signal;
         const int wake = arrivals.wakeDescriptor;
@@ -32,6 +69,10 @@ void noteStopSignal(int signal) {
         // A full pipe is awake already.
         if (wake >= 0 && ::write(wake, &byte, 1) < 0) {
         }
+    } else if (arrivals.stops >= 2 && arrivals.endingFd >= 0) {
+        // Nothing waits here for the process to look: a walk or the making
+        // of the text goes on for as long as it takes.
+        endAtOnce(signal);
     }
     errno = savedErrno;
 }
@@ -80,7 +121,10 @@ const char* stopSignalName(int signal) {
 void StopSignalHandler::install() {
     struct sigaction action {};
     action.sa_handler = noteStopSignal;
+    // One handler at a time: a second signal never finds the first one's
+    // counting half done, nor its last line half written.
     sigemptyset(&action.sa_mask);
+    for (int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
     // No SA_RESTART: a call that would block returns EINTR, and the caller
     // looks at what arrived.
     action.sa_flags = 0;
@@ -102,10 +146,41 @@ StopSignalHandler::~StopSignalHandler() { restore(); }
 StopSignals::StopSignals() {
     const SignalsHeld held;
     arrivals.requested = 0;
+    arrivals.stops = 0;
+    arrivals.firstSignal = 0;
+    arrivals.secondSignal = 0;
     handler_.install();
 }
 
+StopSignals::~StopSignals() { disarmEnding(); }
+
 bool StopSignals::requested() const { return arrivals.requested != 0; }
+
+int StopSignals::first() const { return arrivals.firstSignal; }
+
+int StopSignals::second() const { return arrivals.stops >= 2 ? arrivals.secondSignal : 0; }
+
+void StopSignals::armEnding(int fd, const std::function<std::string(const char*)>& lineFor, int status) {
+    for (int i = 0; i < 3; ++i) endingLines_[i] = lineFor(stopSignalName(kStopSignals[i]));
+    int cameBefore = 0;
+    {
+        const SignalsHeld held;
+        for (int i = 0; i < 3; ++i) {
+            arrivals.endingLines[i] = endingLines_[i].c_str();
+            arrivals.endingLengths[i] = endingLines_[i].size();
+        }
+        arrivals.endingStatus = status;
+        arrivals.endingFd = fd;
+        // The handler took no notice of a second signal before it was armed.
+        if (arrivals.stops >= 2 && arrivals.outputUnderWay == 0) cameBefore = arrivals.secondSignal;
+    }
+    if (cameBefore != 0) endAtOnce(cameBefore);
+}
+
+void StopSignals::disarmEnding() {
+    const SignalsHeld held;
+    arrivals.endingFd = -1;
+}
 
 StoppableOutput::StoppableOutput() {
     const SignalsHeld held;

@@ -1,8 +1,12 @@
 // The signals that ask ax-capture to stop: Ctrl-C (SIGINT), SIGTERM, and
 // SIGHUP (the terminal window closed). Two scopes take them over from the
 // process's own handling, and give it back when they end:
-// - StopSignals, while a recording runs: a signal is noted, so that the
-//   recording stops at its next poll and still writes what it has;
+// - StopSignals, from the start of a capture or recording to the end of
+//   its output: a first signal is noted, so that a walk stops within one
+//   request, a recording at its next poll, and what was read is still
+//   written; a second one, at a time when no output is under way, ends
+//   the process at once with the line it was given (an output under way
+//   ends itself and says how far it got);
 // - StoppableOutput, while the world or a line goes out: a signal ends a
 //   wait for a reader that does not read, so that the process can end.
 // The handler does not restart interrupted system calls: one that would
@@ -11,7 +15,10 @@
 // job's Ctrl-C) stays ignored.
 #pragma once
 
+#include <array>
 #include <csignal>
+#include <functional>
+#include <string>
 
 namespace capture {
 
@@ -38,15 +45,33 @@ private:
 
 class StopSignals {
 public:
-    // Installs the handler; a request noted before is forgotten.
+    // Installs the handler; a request noted before is forgotten, and the
+    // signals are counted from here.
     StopSignals();
+    // Disarms the ending, then puts the handling back.
+    ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
     // True once a stop signal has arrived.
     bool requested() const;
+    // The first stop signal that arrived; 0 while none has.
+    int first() const;
+    // The second stop signal, once it has arrived; 0 until then.
+    int second() const;
+
+    // From now until disarmEnding(), a second stop signal that comes while
+    // no output is under way ends the process at once (an output under way
+    // ends instead: a wait for its reader at once, a replacement before its
+    // rename, each saying so itself): `lineFor`
+    // (given the signal's name, made here and not in the handler) goes to
+    // `fd` if it takes it without waiting, and the exit status is `status`.
+    // A second signal that came before ends it here.
+    void armEnding(int fd, const std::function<std::string(const char* signalName)>& lineFor, int status);
+    void disarmEnding();
 
 private:
+    std::array<std::string, 3> endingLines_;
     StopSignalHandler handler_;
 };
 

@@ -10,7 +10,7 @@ bool StoppingPlatform::stopRequested() const {
 
 platform::AttributeResult StoppingPlatform::copyAttributeValue(const platform::Element& element,
                                                                std::string_view attribute) {
-    if (stopRequested()) return {platform::kCannotComplete, std::nullopt};
+    if (stopRequested()) return {kNotAsked, std::nullopt};
     return inner_.copyAttributeValue(element, attribute);
 }
 

@@ -1,7 +1,8 @@
-// The platform as a recording sees it: once a stop is requested (a stop
-// signal), no further read is asked of the application; each fails at once
-// with -25204, as an unanswered one would. A tree walk under way then ends
-// within one request instead of reading the rest of its tree.
+// The platform as a capture or a recording sees it: once a stop is
+// requested (a stop signal), no further read is asked of the application;
+// each fails at once with kNotAsked. A tree walk under way then ends within
+// one request instead of reading the rest of its tree, and writes nothing of
+// what it did not read.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,11 @@
 #include "platform/forwarding_platform.h"
 
 namespace capture {
+
+// The answer to a read that was not asked because a stop was requested. No
+// platform answers with it (its codes are 0 or negative), and no world file
+// holds it: what was not read is left out.
+inline constexpr int kNotAsked = 1;
 
 class StoppingPlatform : public platform::ForwardingPlatform {
 public:

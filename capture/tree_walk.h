@@ -1,6 +1,8 @@
 // The walk of an application's accessibility tree. Every element met is read
 // once and recorded once, however often and through whatever attribute it is
-// met; the walk only reads, never acts.
+// met; the walk only reads, never acts. A read that was not asked because a
+// stop was requested (kNotAsked) is left out, and so is an element of which
+// nothing was read: the walk writes only what it read.
 #pragma once
 
 #include <array>
@@ -40,6 +42,8 @@ public:
         : os_(os), reader_(reader), limits_(limits) {}
 
     // Records the application element, its "AXMenuBar" and its "AXWindows".
+    // The application element is recorded even when a stop left nothing of
+    // it read: a world has one.
     void walkApplication(const platform::Element& application);
 
     // The element table, the application element first.
@@ -52,13 +56,18 @@ private:
         int limit;                   // the last level of that branch
     };
 
-    // The element's index in the table, recording it when first met; none
-    // beyond `limit`.
-    std::optional<ElementIndex> visit(const platform::Element& handle, int level, int limit);
-    std::optional<ElementIndex> enter(const platform::Element& handle, int level, int limit,
-                                      std::span<const Branch> branches);
-    // A read as it is written; the elements it holds are visited one level down.
-    RecordedValue record(platform::AttributeResult read, int level, int limit);
+    struct Visit {
+        enum Kind { Recorded, BeyondTheDepth, NotRead } kind;
+        ElementIndex index = 0;  // when recorded
+    };
+
+    // The element's index in the table, recording it when first met.
+    Visit visit(const platform::Element& handle, int level, int limit);
+    Visit enter(const platform::Element& handle, int level, int limit, std::span<const Branch> branches,
+                bool evenIfNotRead = false);
+    // A read as it is written, the elements it holds visited one level down;
+    // none when it is left out.
+    std::optional<RecordedValue> record(platform::AttributeResult read, int level, int limit);
 
     platform::Platform& os_;
     AttributeReader& reader_;

@@ -437,6 +437,7 @@ RecordResult recordApplication(platform::Platform& os, const CaptureRequest& req
     Recording& recording = result.recording;
     recording.initial = std::move(captured.application);
     recording.elements = captured.summary.elements;
+    recording.leftOut = captured.summary.leftOut;
     Recorder recorder(stoppable, request.limits, recording,
                       !stoppable.stopRequested() && watched.busy(recording.initial));
     recording.end = recorder.run(start, seconds);

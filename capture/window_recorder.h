@@ -17,7 +17,8 @@
 // at once, no such attribute, a value of another kind) is noted where the
 // answer changes, so that a replay answers alike.
 // The recording ends when its seconds are up, on a stop request (a walk
-// under way then ends within one request and is not recorded), or when the
+// under way then ends within one request: the capture at the start keeps
+// what it read, a later walk is not recorded), or when the
 // application quits: its window list fails as that of a dead element
 // (-25202), or fails and its process no longer exists.
 #pragma once

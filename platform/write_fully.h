@@ -32,18 +32,40 @@ inline int writeFully(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-// Makes what was written to the file or folder `fd` reach the disk. Returns 0
-// or the errno. On Apple systems fsync leaves it in the drive's cache, which
-// F_FULLFSYNC flushes; a file system that refuses F_FULLFSYNC (a network
-// share) gets the fsync it allows.
-inline int syncToDisk(int fd) {
+// Apple's F_FULLFSYNC, which flushes the drive's cache where fsync leaves
+// what was written: 0 or the errno. ENOTSUP where the system has none.
+inline int fullSync(int fd) {
 #ifdef F_FULLFSYNC
-    if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
+    while (::fcntl(fd, F_FULLFSYNC) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+#else
+    (void)fd;
+    return ENOTSUP;
 #endif
+}
+
+// fsync: 0 or the errno.
+inline int plainSync(int fd) {
     while (::fsync(fd) != 0) {
         if (errno != EINTR) return errno;
     }
     return 0;
 }
+
+// Makes what was written to the file or folder `fd` reach the disk with
+// `full` (fullSync), or with `plain` (plainSync) where the file system does
+// not support that (a network share): 0 or the errno. Any other failure of
+// `full` is the disk's, and fsync succeeding after it would not make the
+// data safe. The two are parameters so that tests can answer for them.
+template <typename Full, typename Plain>
+int syncToDisk(int fd, Full&& full, Plain&& plain) {
+    const int failed = full(fd);
+    if (failed != ENOTSUP && failed != EOPNOTSUPP && failed != EINVAL && failed != ENOTTY) return failed;
+    return plain(fd);
+}
+
+inline int syncToDisk(int fd) { return syncToDisk(fd, fullSync, plainSync); }
 
 }  // namespace platform

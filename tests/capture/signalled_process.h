@@ -144,6 +144,21 @@ public:
 #endif
     }
 
+    // True once the child is no longer in the system call `call`: running,
+    // or waiting in another.
+    bool leftTheCall(long call, std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+        while (std::chrono::steady_clock::now() < end) {
+            std::ifstream in(path);
+            std::string now;
+            if (!(in >> now)) return false;
+            if (now != std::to_string(call)) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+
     bool waitsInWrite() {
 #if defined(TESTS_SEE_INTO_CHILDREN) && defined(SYS_write)
         return waitsIn({SYS_write});
@@ -153,6 +168,17 @@ public:
     }
 
     void signal(int number) { ::kill(pid_, number); }
+
+    // Sends `numbers` while the child is stopped, so that all of them are
+    // there before it runs again: none is handled before the next is sent.
+    // False when it could not be stopped.
+    bool signalTogether(std::initializer_list<int> numbers) {
+        if (::kill(pid_, SIGSTOP) != 0) return false;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED) != 0) return false;
+        for (int number : numbers) ::kill(pid_, number);
+        return ::kill(pid_, SIGCONT) == 0;
+    }
 
     // Waits for the child to end, killing it once the deadline has passed.
     Exit wait(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {

@@ -1,14 +1,17 @@
 // ax-capture stopped by a signal, and the file it writes: a signal while
 // the world waits for a reader that does not read ends the program at once
 // with what was written; SIGHUP ends a recording as Ctrl-C does; a replaced
-// file keeps its mode and is synced before and after the rename; a name of a
-// descriptor is written through, never replaced.
+// file keeps its mode and is synced before and after the rename (a failed
+// full sync failing the write); a name of a descriptor is written through,
+// never replaced.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -17,12 +20,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "capture/output_file.h"
+#include "platform/write_fully.h"
 #include "signalled_process.h"
 #include "world_files.h"
 
@@ -261,6 +266,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, StopDuringRecording,
                              return programName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
+// --- Two signals after a recording was held in its middle: the first ends
+// it, the second comes as the recording becomes text or as the world waits
+// for a FIFO nobody reads (or, should the first still be pending, with it),
+// and ends the program there: exit 2, one line.
+
+class SecondStopAfterARecording : public StopScratch,
+                                  public testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(SecondStopAfterARecording, EndsTheProgramWhereverItIs) {
+#ifndef SYS_write
+    GTEST_SKIP() << "this system does not show where a process waits";
+#else
+    const auto& program = GetParam();
+    // Each blink a window of its own in the file: far more than a pipe holds.
+    std::ofstream(dir / "world.json") << premiereWithButtons(3, blinkingWindow());
+    const fs::path trace = dir / "trace";
+    const fs::path out = dir / "out";
+    ASSERT_EQ(mkfifo(trace.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(out.c_str(), 0644), 0);
+    const int notRead = ::open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(notRead, 0);
+
+    SignalledProcess process({program.second, "--record", "3600", "--out", out.string()},
+                             {"SIM_WORLD=" + (dir / "world.json").string(), "SIM_TRACE=" + trace.string()},
+                             {kNull, kNull, kCapturedFile});
+    const int reader = ::open(trace.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    if (!process.waitsInWrite()) {
+        ::close(reader);
+        ::close(notRead);
+        GTEST_SKIP() << "this system does not show where a process waits";
+    }
+    process.signal(SIGINT);
+    std::thread drained([&] { stoptest::drain(reader); });
+    const bool left = process.leftTheCall(SYS_write);
+    // Another signal: two of the same kind that are pending at once are one.
+    process.signal(SIGTERM);
+    const stoptest::Exit exit = process.wait();
+    drained.join();
+    ::close(reader);
+    ::close(notRead);
+
+    ASSERT_TRUE(left);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.signal, 0);
+    EXPECT_EQ(exit.status, 2);
+    const std::string stopped = "ax-capture: cannot write \"" + out.string() + "\": stopped by SIG";
+    EXPECT_EQ(exit.err.rfind(stopped, 0), 0u) << exit.err;
+    EXPECT_EQ(exit.err.find('\n'), exit.err.size() - 1) << exit.err;
+    expectNoTemporaryFile();
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondStopAfterARecording, testing::ValuesIn(capturetest::capturePrograms()),
+                         [](const auto& info) { return info.param.first; });
+
 // --- The mode of a replaced file.
 
 struct ModeCase {
@@ -437,6 +498,114 @@ TEST_P(ReplacedFileSync, SyncsTheFileThenTheFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacedFileSync, testing::ValuesIn(kSyncs),
+                         [](const auto& info) { return info.param.name; });
+
+// --- Apple's full sync (F_FULLFSYNC) before the fsync it falls back on,
+// answered here for the system: a file system that does not support it
+// gets fsync; a disk that fails it fails the write, whatever fsync says.
+
+struct FullSyncCase {
+    std::string name;
+    int full, plain;  // what F_FULLFSYNC and fsync answer, for the file and its folder alike
+    bool committed;
+    std::string error;          // when not
+    std::vector<std::string> calls;  // in order
+};
+
+void PrintTo(const FullSyncCase& f, std::ostream* os) { *os << f.name; }
+
+const FullSyncCase kFullSyncs[] = {
+    {"Done", 0, 0, true, "", {"full file", "full folder"}},
+    {"InputOutputError", EIO, 0, false, "Input/output error", {"full file"}},
+    {"NoSpace", ENOSPC, 0, false, "No space left on device", {"full file"}},
+    {"NotSupported", ENOTSUP, 0, true, "", {"full file", "fsync file", "full folder", "fsync folder"}},
+    {"InvalidHere", EINVAL, 0, true, "", {"full file", "fsync file", "full folder", "fsync folder"}},
+    {"NotForThisDevice", ENOTTY, 0, true, "", {"full file", "fsync file", "full folder", "fsync folder"}},
+    {"NotSupportedAndFsyncFails", ENOTSUP, EIO, false, "Input/output error", {"full file", "fsync file"}},
+};
+
+class FullSync : public StopScratch, public testing::WithParamInterface<FullSyncCase> {};
+
+TEST_P(FullSync, FailsTheWriteUnlessTheFileSystemCannotDoIt) {
+    const FullSyncCase& f = GetParam();
+    const fs::path target = dir / "capture.json";
+    std::ofstream(target) << "old";
+    std::vector<std::string> calls;
+    const auto what = [](int fd) {
+        struct stat synced {};
+        ::fstat(fd, &synced);
+        return S_ISDIR(synced.st_mode) ? std::string(" folder") : std::string(" file");
+    };
+    const capture::DiskSync sync = [&](int fd) {
+        return platform::syncToDisk(
+            fd,
+            [&](int d) {
+                calls.push_back("full" + what(d));
+                return f.full;
+            },
+            [&](int d) {
+                calls.push_back("fsync" + what(d));
+                return f.plain;
+            });
+    };
+    std::string error;
+    std::unique_ptr<capture::ReplacingFile> file = capture::ReplacingFile::create(target.string(), error, sync);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->commit("new text", error), f.committed);
+    if (!f.committed) {
+        EXPECT_EQ(error, f.error);
+    }
+    EXPECT_EQ(calls, f.calls);
+    EXPECT_EQ(slurp(target), f.committed ? "new text" : "old");
+    expectNoTemporaryFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullSync, testing::ValuesIn(kFullSyncs),
+                         [](const auto& info) { return info.param.name; });
+
+// --- A second stop signal while a replacement is written: the temporary
+// file goes, the target is untouched, and the sync that is not needed any
+// more is not waited for.
+
+struct AbandonCase {
+    std::string name;
+    std::vector<int> answers;  // of the question asked before the sync, then before the rename
+    bool committed;
+    std::string error;
+    int syncs;  // of the file and its folder
+};
+
+void PrintTo(const AbandonCase& a, std::ostream* os) { *os << a.name; }
+
+const AbandonCase kAbandons[] = {
+    {"NoSignal", {0, 0}, true, "", 2},
+    {"BeforeTheSync", {SIGTERM, SIGTERM}, false, "stopped by SIGTERM before anything was written", 0},
+    {"DuringTheSync", {0, SIGINT}, false, "stopped by SIGINT before anything was written", 1},
+};
+
+class AbandonedReplacement : public StopScratch, public testing::WithParamInterface<AbandonCase> {};
+
+TEST_P(AbandonedReplacement, LeavesTheTargetAsItWas) {
+    const AbandonCase& a = GetParam();
+    const fs::path target = dir / "capture.json";
+    std::ofstream(target) << "old";
+    int syncs = 0;
+    std::size_t asked = 0;
+    std::string error;
+    std::unique_ptr<capture::ReplacingFile> file = capture::ReplacingFile::create(target.string(), error, [&](int) {
+        ++syncs;
+        return 0;
+    });
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->commit("new text", error, [&] { return a.answers.at(std::min(asked++, a.answers.size() - 1)); }),
+              a.committed);
+    EXPECT_EQ(error, a.error);
+    EXPECT_EQ(syncs, a.syncs);
+    EXPECT_EQ(slurp(target), a.committed ? "new text" : "old");
+    expectNoTemporaryFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbandonedReplacement, testing::ValuesIn(kAbandons),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace stop_and_output

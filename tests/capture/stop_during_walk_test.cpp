@@ -23,6 +23,7 @@ public:
     platform::AttributeResult copyAttributeValue(const platform::Element& element,
                                                  std::string_view attribute) override {
         if (stop_) ++readsAfterStop_;
+        ++reads_;
         platform::AttributeResult read = inner_.copyAttributeValue(element, attribute);
         if (sim_.clockSeconds() >= after_ && ++readsSince_ == nthRead_) stop_ = true;
         return read;
@@ -30,6 +31,7 @@ public:
 
     bool stop() const { return stop_; }
     int readsAfterStop() const { return readsAfterStop_; }
+    int reads() const { return reads_; }
 
 private:
     SimDesktop& sim_;
@@ -38,6 +40,7 @@ private:
     int readsSince_ = 0;
     bool stop_ = false;
     int readsAfterStop_ = 0;
+    int reads_ = 0;
 };
 
 // A project window from the start, the media browser closed at 0.5 s, and
@@ -75,6 +78,8 @@ TEST_P(StopDuringAWalk, EndsItWithinOneRequestAndWritesWhatWasRecorded) {
     ASSERT_EQ(result.status, capture::CaptureStatus::Captured);
     EXPECT_TRUE(os.stop());
     EXPECT_EQ(os.readsAfterStop(), 0);
+    // The summary counts the reads that were asked, and only those.
+    EXPECT_EQ(result.recording.requests, static_cast<std::uint64_t>(os.reads()));
     EXPECT_EQ(result.recording.end, capture::RecordingEnd::Interrupted);
     EXPECT_EQ(result.recording.windows.size(), c.windows);
     EXPECT_TRUE(result.recording.busy.empty());
@@ -82,6 +87,8 @@ TEST_P(StopDuringAWalk, EndsItWithinOneRequestAndWritesWhatWasRecorded) {
     const std::string text = capture::recordedWorldText(capture::recordedWorld(result.recording));
     EXPECT_NO_THROW(SimDesktop::fromJsonText(text));
     const nlohmann::json world = nlohmann::json::parse(text);
+    // Nothing in this world fails: a failure in the file would be a read never asked.
+    EXPECT_EQ(text.find("\"error\""), std::string::npos) << text;
     if (c.events.empty()) {
         EXPECT_FALSE(world.contains("events")) << text;
     } else {
@@ -93,8 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
     Stops, StopDuringAWalk,
     testing::Values(
         // The capture at the start reads the application's attributes and
-        // stops in the project window: both windows are in the file still.
-        StopCase{"DuringTheCapture", 0.0, 14, 2, ""},
+        // stops after the project window's first read: that window is in the
+        // file with what was read of it; the media browser, of which nothing
+        // was read, is not.
+        StopCase{"DuringTheCapture", 0.0, 14, 1, ""},
         StopCase{"DuringAWindowsWalk", 1.05, 100, 2,
                  R"([{"at": 0.5, "do": [{"close": "window:Media Browser"}]}])"}),
     [](const auto& info) { return info.param.name; });

@@ -1,0 +1,352 @@
+// Stop signals in every phase of ax-capture. The first one ends the walk (of
+// a capture, or the first one of a recording) and the file is still written,
+// with what was read and nothing else; a second one ends the program at
+// once, exit 2 and one line, the old file untouched; a signal the program
+// was started to ignore counts for nothing. An --out that cannot take the
+// world is refused before anything is read.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "capture/stop_signals.h"
+#include "signalled_process.h"
+#include "world_files.h"
+
+namespace stop_phases {
+
+namespace fs = std::filesystem;
+using capturetest::slurp;
+using stoptest::kCapturedFile;
+using stoptest::kNull;
+using stoptest::SignalledProcess;
+
+using Program = std::pair<std::string, std::string>;
+
+const char* nameOf(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP"; }
+
+// A window of three buttons, each read taking 0.2 s of real time: a walk
+// that a test can be sure to signal in the middle of, and that ends within
+// one read once stopped.
+const char* kSlowWorld = R"({"clock": "real", "latency": 0.2, "apps": [{"bundle": "com.adobe.PremierePro.25",
+    "pid": 4242, "ui": {"id": "premiere", "AXRole": "AXApplication", "AXTitle": "Adobe Premiere Pro 2025",
+    "AXWindows": [{"id": "project", "AXRole": "AXWindow", "AXTitle": "Project", "AXChildren": [
+        {"AXRole": "AXButton", "AXTitle": "One"}, {"AXRole": "AXButton", "AXTitle": "Two"},
+        {"AXRole": "AXButton", "AXTitle": "Three"}]}]}}]})";
+
+// True once the trace holds `op`: the messaging time-out is set just
+// before the first walk begins.
+bool traced(const fs::path& trace, const std::string& op, std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+        if (slurp(trace).find("\"op\":\"" + op + "\"") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+class PhaseScratch : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/capture-phases-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        std::ofstream(dir / "world.json") << kSlowWorld;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::vector<std::string> env() const {
+        return {"SIM_WORLD=" + (dir / "world.json").string(), "SIM_TRACE=" + (dir / "trace").string()};
+    }
+    void expectNoTemporaryFile() {
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+
+    fs::path dir;
+};
+
+// --- Signals during the first walk.
+
+struct WalkStop {
+    std::string name;
+    std::vector<int> signals;  // one, or two that arrive together
+    bool hangupIgnored;        // started by nohup
+    int status;
+    int stoppedBy;  // the signal that the summary names
+};
+
+void PrintTo(const WalkStop& w, std::ostream* os) { *os << w.name; }
+
+const WalkStop kWalkStops[] = {
+    {"Interrupt", {SIGINT}, false, 0, SIGINT},
+    {"Terminate", {SIGTERM}, false, 0, SIGTERM},
+    {"Hangup", {SIGHUP}, false, 0, SIGHUP},
+    {"InterruptThenTerminate", {SIGINT, SIGTERM}, false, 2, SIGTERM},
+    {"HangupThenInterrupt", {SIGHUP, SIGINT}, false, 2, SIGINT},
+    // The ignored hangup counts for nothing: the interrupt is the first.
+    {"HangupUnderNohupThenInterrupt", {SIGHUP, SIGINT}, true, 0, SIGINT},
+};
+
+enum class Out { File, StandardOutput };
+
+using WalkParam = std::tuple<Program, bool /* recording */, Out, WalkStop>;
+
+std::string walkName(const WalkParam& param) {
+    const auto& [program, recording, out, w] = param;
+    return program.first + (recording ? "_Recording" : "_Capture") +
+           (out == Out::File ? "_ToAFile_" : "_ToStandardOutput_") + w.name;
+}
+
+class StopDuringTheFirstWalk : public PhaseScratch, public testing::WithParamInterface<WalkParam> {};
+
+TEST_P(StopDuringTheFirstWalk, WritesWhatWasReadOrEndsAtOnce) {
+    const auto& [program, recording, out, w] = GetParam();
+    const fs::path file = dir / "capture.json";
+    std::ofstream(file) << "an older capture";
+    std::vector<std::string> argv = {program.second};
+    if (recording) argv.insert(argv.end(), {"--record", "60"});
+    if (out == Out::File) argv.insert(argv.end(), {"--out", file.string()});
+
+    stoptest::TestPipe pipe;
+    SignalledProcess process(argv, env(), {kNull, out == Out::StandardOutput ? pipe.write : kNull, kCapturedFile},
+                             w.hangupIgnored);
+    pipe.closeWrite();
+    ASSERT_TRUE(traced(dir / "trace", "timeout"));
+    if (w.signals.size() == 1) {
+        process.signal(w.signals[0]);
+    } else {
+        ASSERT_TRUE(process.signalTogether({w.signals.at(0), w.signals.at(1)}));
+    }
+    const std::string piped = out == Out::StandardOutput ? stoptest::drain(pipe.read) : "";
+    const stoptest::Exit exit = process.wait();
+    const std::string written = out == Out::StandardOutput ? piped : slurp(file);
+
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.signal, 0);
+    EXPECT_EQ(exit.status, w.status) << exit.err;
+    if (w.status == 0) {
+        const auto world = nlohmann::json::parse(written, nullptr, false);
+        ASSERT_FALSE(world.is_discarded()) << written;
+        EXPECT_EQ(world["apps"][0]["pid"], 4242);
+        // Nothing of this world fails: an error would be a read never asked.
+        EXPECT_EQ(written.find("\"error\""), std::string::npos) << written;
+        EXPECT_EQ(written.find("Three"), std::string::npos) << written;
+        const std::string leftOut =
+            recording ? "; interrupted at " : std::string("; stopped by ") + nameOf(w.stoppedBy) + ": ";
+        EXPECT_NE(exit.err.find(leftOut), std::string::npos) << exit.err;
+        EXPECT_NE(exit.err.find(" reads not asked, left out\n"), std::string::npos) << exit.err;
+    } else {
+        // Two signals sent together may arrive in either order; the line
+        // names the one that came second.
+        const std::string target = out == Out::File ? "\"" + file.string() + "\"" : "the world to standard output";
+        const auto line = [&](int signal) {
+            return "ax-capture: cannot write " + target + ": stopped by " + nameOf(signal) +
+                   " before anything was written\n";
+        };
+        EXPECT_TRUE(exit.err == line(w.signals.at(0)) || exit.err == line(w.signals.at(1))) << exit.err;
+        EXPECT_EQ(written, out == Out::File ? "an older capture" : "");
+    }
+    if (out == Out::StandardOutput) {
+        EXPECT_EQ(slurp(file), "an older capture");
+    }
+    expectNoTemporaryFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopDuringTheFirstWalk,
+                         testing::Combine(testing::ValuesIn(capturetest::capturePrograms()), testing::Bool(),
+                                          testing::Values(Out::File, Out::StandardOutput), testing::ValuesIn(kWalkStops)),
+                         [](const auto& info) { return walkName(info.param); });
+
+// --- An --out that cannot take the world: refused before anything is read,
+// however long the recording would have been.
+
+struct Unwritable {
+    std::string name;
+    // Opens what the row needs (descriptors the program inherits, which
+    // `opened` collects for closing) and returns the --out argument; "" when
+    // this system has no such name.
+    std::function<std::string(const fs::path& dir, std::vector<int>& opened)> out;
+    bool readOnlyStandardInput;  // `< file`
+};
+
+void PrintTo(const Unwritable& u, std::ostream* os) { *os << u.name; }
+
+// A descriptor the program inherits, open only for reading.
+int inheritedForReading(const fs::path& dir, std::vector<int>& opened) {
+    const int fd = ::open((dir / "input").c_str(), O_RDONLY);
+    opened.push_back(fd);
+    return fd;
+}
+
+const Unwritable kUnwritable[] = {
+    {"DevStdinFromAFile", [](const fs::path&, std::vector<int>&) { return std::string("/dev/stdin"); }, true},
+    {"LinkToDevStdin",
+     [](const fs::path& d, std::vector<int>&) {
+         fs::create_symlink("/dev/stdin", d / "in.json");
+         return (d / "in.json").string();
+     },
+     true},
+    {"DevFdOpenForReading",
+     [](const fs::path& d, std::vector<int>& opened) {
+         return "/dev/fd/" + std::to_string(inheritedForReading(d, opened));
+     },
+     false},
+    {"ProcSelfFdOpenForReading",
+     [](const fs::path& d, std::vector<int>& opened) {
+         if (!fs::is_directory("/proc/self/fd")) return std::string();
+         return "/proc/self/fd/" + std::to_string(inheritedForReading(d, opened));
+     },
+     false},
+};
+
+class UnwritableOut : public PhaseScratch,
+                      public testing::WithParamInterface<std::tuple<Program, Unwritable>> {};
+
+TEST_P(UnwritableOut, IsRefusedBeforeAnythingIsRead) {
+    const auto& [program, u] = GetParam();
+    // A world that answers at once: were it read, the trace would count it.
+    std::ofstream(dir / "world.json", std::ios::trunc) << R"({"clock": "virtual", "apps": [{"bundle":
+        "com.adobe.PremierePro.25", "pid": 4242, "ui": {"AXRole": "AXApplication"}}]})";
+    std::ofstream(dir / "input") << "what the caller reads from";
+    std::vector<int> opened;
+    const std::string out = u.out(dir, opened);
+    if (out.empty()) GTEST_SKIP() << "this system has no such name";
+    const int input = u.readOnlyStandardInput ? ::open((dir / "input").c_str(), O_RDONLY | O_CLOEXEC) : kNull;
+    SignalledProcess process({program.second, "--record", "3600", "--out", out}, env(),
+                             {input, kNull, kCapturedFile});
+    const stoptest::Exit exit = process.wait();
+    for (int fd : opened) ::close(fd);
+    if (input >= 0) ::close(input);
+
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_EQ(exit.err, "ax-capture: cannot write \"" + out + "\": open only for reading\n");
+    EXPECT_EQ(slurp(dir / "input"), "what the caller reads from");
+    const std::string trace = slurp(dir / "trace");
+    EXPECT_NE(trace.find(R"("op":"requests","reads":0,)"), std::string::npos) << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableOut,
+                         testing::Combine(testing::ValuesIn(capturetest::capturePrograms()),
+                                          testing::ValuesIn(kUnwritable)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).first + "_" + std::get<1>(info.param).name;
+                         });
+
+// --- The rules themselves, in a child process of the test: which signal
+// ends the process, and which is only noted.
+
+struct Rule {
+    std::string name;
+    std::function<void()> steps;  // ends the process with _exit when it is not ended
+    int status;
+    std::string err;  // a regular expression for standard error
+};
+
+void PrintTo(const Rule& r, std::ostream* os) { *os << r.name; }
+
+// The line a second signal ends the process with.
+void arm(capture::StopSignals& stop) {
+    stop.armEnding(
+        STDERR_FILENO, [](const char* signal) { return std::string("ended by ") + signal + "\n"; }, 2);
+}
+
+const Rule kRules[] = {
+    {"FirstIsNoted",
+     [] {
+         capture::StopSignals stop;
+         arm(stop);
+         std::raise(SIGINT);
+         ::_exit(stop.requested() && stop.first() == SIGINT && stop.second() == 0 ? 0 : 3);
+     },
+     0, "^$"},
+    {"SecondEndsAtOnce",
+     [] {
+         capture::StopSignals stop;
+         arm(stop);
+         std::raise(SIGINT);
+         std::raise(SIGTERM);
+         ::_exit(3);
+     },
+     2, "^ended by SIGTERM\n$"},
+    {"SecondBeforeArmingEndsWhenArmed",
+     [] {
+         capture::StopSignals stop;
+         std::raise(SIGHUP);
+         std::raise(SIGHUP);
+         arm(stop);
+         ::_exit(3);
+     },
+     2, "^ended by SIGHUP\n$"},
+    {"SecondWhileAnOutputWaitsEndsTheWait",
+     [] {
+         capture::StopSignals stop;
+         arm(stop);
+         std::raise(SIGINT);
+         const capture::StoppableOutput output;
+         std::raise(SIGTERM);
+         ::_exit(output.stoppedBy() == SIGTERM && stop.second() == SIGTERM ? 0 : 3);
+     },
+     0, "^$"},
+    {"DisarmedOnlyNotes",
+     [] {
+         capture::StopSignals stop;
+         arm(stop);
+         stop.disarmEnding();
+         std::raise(SIGINT);
+         std::raise(SIGTERM);
+         ::_exit(stop.second() == SIGTERM ? 0 : 3);
+     },
+     0, "^$"},
+    {"IgnoredCountsForNothing",
+     [] {
+         std::signal(SIGHUP, SIG_IGN);
+         capture::StopSignals stop;
+         arm(stop);
+         std::raise(SIGHUP);
+         std::raise(SIGHUP);
+         const bool nothing = !stop.requested();
+         std::raise(SIGINT);
+         ::_exit(nothing && stop.first() == SIGINT && stop.second() == 0 ? 0 : 3);
+     },
+     0, "^$"},
+    {"CountedAfreshByTheNextScope",
+     [] {
+         {
+             capture::StopSignals stop;
+             std::raise(SIGINT);
+         }
+         capture::StopSignals stop;
+         arm(stop);
+         std::raise(SIGINT);
+         ::_exit(stop.first() == SIGINT && stop.second() == 0 ? 0 : 3);
+     },
+     0, "^$"},
+};
+
+class StopRule : public testing::TestWithParam<Rule> {};
+
+TEST_P(StopRule, Holds) {
+    const Rule& r = GetParam();
+    EXPECT_EXIT(r.steps(), testing::ExitedWithCode(r.status), r.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopRule, testing::ValuesIn(kRules), [](const auto& info) { return info.param.name; });
+
+}  // namespace stop_phases
