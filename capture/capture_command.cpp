@@ -1,5 +1,7 @@
 #include "capture/capture_command.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -68,6 +70,11 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
     if (line.outPath) {
         file = ReplacingFile::create(*line.outPath, error);
         if (!file) return fail(errFd, "cannot write \"" + *line.outPath + "\": " + error);
+    } else if (const int flags = ::fcntl(outFd, F_GETFL);
+               flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) {
+        // Standard output as the shell set it up (`1<file`) cannot take the
+        // world either: say so now, not after a long recording.
+        return fail(errFd, "cannot write the world to standard output: open only for reading");
     }
 
     // A first Ctrl-C or SIGTERM ends the walk or the recording, and what was

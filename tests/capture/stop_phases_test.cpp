@@ -242,6 +242,28 @@ TEST_P(UnwritableOut, IsRefusedBeforeAnythingIsRead) {
     EXPECT_NE(trace.find(R"("op":"requests","reads":0,)"), std::string::npos) << trace;
 }
 
+class UnwritableStandardOutput : public PhaseScratch, public testing::WithParamInterface<Program> {};
+
+TEST_P(UnwritableStandardOutput, IsRefusedBeforeAnythingIsRead) {
+    std::ofstream(dir / "world.json", std::ios::trunc) << R"({"clock": "virtual", "apps": [{"bundle":
+        "com.adobe.PremierePro.25", "pid": 4242, "ui": {"AXRole": "AXApplication"}}]})";
+    std::ofstream(dir / "input") << "what the caller reads from";
+    const int input = ::open((dir / "input").c_str(), O_RDONLY | O_CLOEXEC);
+    SignalledProcess process({GetParam().second, "--record", "3600"}, env(), {kNull, input, kCapturedFile});
+    const stoptest::Exit exit = process.wait();
+    ::close(input);
+
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_EQ(exit.err, "ax-capture: cannot write the world to standard output: open only for reading\n");
+    EXPECT_EQ(slurp(dir / "input"), "what the caller reads from");
+    const std::string trace = slurp(dir / "trace");
+    EXPECT_NE(trace.find(R"("op":"requests","reads":0,)"), std::string::npos) << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableStandardOutput, testing::ValuesIn(capturetest::capturePrograms()),
+                         [](const auto& info) { return info.param.first; });
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnwritableOut,
                          testing::Combine(testing::ValuesIn(capturetest::capturePrograms()),
                                           testing::ValuesIn(kUnwritable)),
