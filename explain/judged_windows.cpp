@@ -11,11 +11,12 @@ JudgedWindows::JudgedWindows(Run& run, platform::sim::SimDesktop& desktop,
       desktop_(desktop),
       observer_(observer),
       before_(before),
-      judged_(elementMap<Judged>(desktop)) {}
+      judged_(elementMap<std::shared_ptr<Judged>>(desktop)) {}
 
-Judged& JudgedWindows::judge(const Element& window) {
+std::shared_ptr<Judged> JudgedWindows::judge(const Element& window) {
     if (auto kept = judged_.find(window); kept != judged_.end()) return kept->second;
-    Judged judged;
+    auto made = std::make_shared<Judged>();
+    Judged& judged = *made;
     WindowVerdict& verdict = judged.verdict;
     verdict.window = window;
     verdict.role = role(run_.os, window);
@@ -36,7 +37,8 @@ Judged& JudgedWindows::judge(const Element& window) {
         std::string id = desktop_.idOf(element);
         if (!id.empty()) reachedBy_[std::move(id)].push_back(window);
     }
-    return judged_.insert_or_assign(window, std::move(judged)).first->second;
+    judged_.insert_or_assign(window, made);
+    return made;
 }
 
 void JudgedWindows::touched(const Touched& touched) {

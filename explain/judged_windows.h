@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +29,8 @@ struct Judged {
     std::uint64_t blockUnanswered = 0;
     std::uint64_t textUnanswered = 0;
     std::string line;  // the listing's line, made once the window is named
+    std::optional<bool> failureWording;  // whether `shown` has it, once asked
+    std::optional<bool> synchronizeTitle;  // whether the title names Synchronize, once asked
 };
 
 class JudgedWindows {
@@ -34,8 +38,14 @@ public:
     JudgedWindows(Run& run, platform::sim::SimDesktop& desktop, ObservingPlatform& observer,
                   const ElementSet& before);
 
-    // The window's judgment, made now unless one is kept.
-    Judged& judge(const Element& window);
+    // The window's judgment, made now unless one is kept. It stays valid
+    // for whoever holds it after it is judged again.
+    std::shared_ptr<Judged> judge(const Element& window);
+    // Its verdict, shared with the judgment.
+    std::shared_ptr<const WindowVerdict> verdict(const Element& window) {
+        std::shared_ptr<Judged> judged = judge(window);
+        return {judged, &judged->verdict};
+    }
     // Effects named these elements: the windows whose judgment reached one
     // are judged again when next asked for.
     void touched(const Touched& touched);
@@ -47,7 +57,7 @@ private:
     platform::sim::SimDesktop& desktop_;
     ObservingPlatform& observer_;
     const ElementSet& before_;
-    ElementMap<Judged> judged_;
+    ElementMap<std::shared_ptr<Judged>> judged_;
     // Element id -> the windows whose last judgment reached it.
     std::unordered_map<std::string, std::vector<Element>> reachedBy_;
 };

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <memory>
 #include <set>
+#include <string_view>
 
 #include "completion_watch.h"
 #include "dialog_controls.h"
 #include "dialog_report.h"
 #include "element_index.h"
 #include "judged_windows.h"
+#include "menus.h"
 #include "platform/sim/sim_clock.h"
 #include "ui.h"
 #include "window_names.h"
@@ -67,6 +70,19 @@ private:
         if (now < at) desktop_.sleepMicroseconds(at - now);
     }
 
+    // The window dialog() takes (as findDialog() reads it), from the kept
+    // verdicts: the first whose title names Synchronize, else the first new.
+    DialogChoice findDialog(const Verdicts& verdicts) {
+        for (const WindowVerdict& verdict : verdicts.list()) {
+            Judged& judged = *judged_.judge(verdict.window);
+            if (!judged.synchronizeTitle) judged.synchronizeTitle = matches(run_, verdict.title);
+            if (*judged.synchronizeTitle) return {verdict.window, true};
+        }
+        for (const WindowVerdict& verdict : verdicts.list())
+            if (verdict.isNew) return {verdict.window, false};
+        return {};
+    }
+
     // What the effects due by `at` named is judged again.
     void forgetTouched(std::uint64_t at) {
         for (; nextTouched_ != touched_.end() && nextTouched_->first <= at; ++nextTouched_)
@@ -81,17 +97,17 @@ private:
         listUnanswered_ = observer_.unanswered() != unanswered;
         Verdicts verdicts(desktop_);
         for (const Element& window : open.value_or(std::vector<Element>{}))
-            verdicts.add(judged_.judge(window).verdict);
+            verdicts.add(judged_.verdict(window));
 
         DialogChoice choice;
-        if (phase_ == Phase::AwaitingDialog) choice = findDialog(run_);
+        if (phase_ == Phase::AwaitingDialog) choice = findDialog(verdicts);
 
         std::vector<std::string> events;  // what makes this moment worth a section
         std::vector<std::string> notes;   // said only within such a section
         if (open) changes(verdicts, events);
-        std::vector<std::string> listing = list(open.has_value(), verdicts, choice);
+        std::vector<Listed> listing = list(open.has_value(), verdicts, choice);
         if (listing != lastListing_) events.emplace_back();
-        lastListing_ = listing;
+        lastListing_ = std::move(listing);
 
         if (phase_ == Phase::DialogOpen) dialogGone(at, open, events);
         if (phase_ == Phase::DialogGone) completion(at, open, verdicts, events, notes);
@@ -101,7 +117,7 @@ private:
         out_.line(at == 0 ? "At the start (0.0 s): sync-helper takes stock of these windows "
                             "before it presses anything, so none of them is new"
                           : "At " + secondsText(at));
-        for (const std::string& line : listing) out_.line(line, 1);
+        for (const Listed& listed : lastListing_) out_.line(listed.text(), 1);
         if (!open) out_.line("The window list could not be read.", 1);
         textWarnings(at, verdicts, choice);
         for (const std::string& line : events)
@@ -130,26 +146,41 @@ private:
         lookedBefore_ = true;
     }
 
-    std::vector<std::string> list(bool readable, const Verdicts& verdicts,
-                                  const DialogChoice& choice) {
-        std::vector<std::string> lines;
-        if (readable && verdicts.list().empty()) lines.push_back("no windows");
+    // One line of a moment's listing: a window's kept line and what it is
+    // to the workflow, or a line of its own. Kept lines are shared, not
+    // copied, from moment to moment.
+    struct Listed {
+        std::shared_ptr<const Judged> judged;
+        std::string_view role;  // after the window's line
+        std::string_view own;   // the line when there is no window
+
+        std::string text() const { return judged ? judged->line + std::string(role) : std::string(own); }
+        bool operator==(const Listed& other) const {
+            if (!judged || !other.judged) return !judged && !other.judged && own == other.own;
+            return role == other.role && (judged == other.judged || judged->line == other.judged->line);
+        }
+    };
+
+    std::vector<Listed> list(bool readable, const Verdicts& verdicts, const DialogChoice& choice) {
+        std::vector<Listed> lines;
+        if (readable && verdicts.list().empty()) lines.push_back({nullptr, {}, "no windows"});
         for (const WindowVerdict& verdict : verdicts.list()) {
-            Judged& judged = judged_.judge(verdict.window);
-            if (judged.line.empty())
-                judged.line = names_(verdict) + ": " + (verdict.isNew ? "new" : "open at the start") +
-                              ", " + blockingReason(verdict.blocking);
-            std::string line = judged.line;
+            std::shared_ptr<Judged> judged = judged_.judge(verdict.window);
+            if (judged->line.empty())
+                judged->line = names_(verdict) + ": " + (verdict.isNew ? "new" : "open at the start") +
+                               ", " + blockingReason(verdict.blocking);
+            std::string_view role;
             if (same(run_, choice.window, verdict.window))
-                line += choice.byTitle ? "; dialog() takes it by its title"
-                                       : "; dialog() takes it as the first new window";
+                role = choice.byTitle ? "; dialog() takes it by its title"
+                                      : "; dialog() takes it as the first new window";
             else if (same(run_, run_.box, verdict.window))
-                line += "; the Synchronize dialog";
-            lines.push_back(std::move(line));
+                role = "; the Synchronize dialog";
+            lines.push_back({std::move(judged), role, {}});
         }
         if (phase_ == Phase::AwaitingDialog && !choice.window && readable)
-            lines.push_back("dialog() takes none: no title begins with a Synchronize word and "
-                            "no window is new");
+            lines.push_back({nullptr, {},
+                             "dialog() takes none: no title begins with a Synchronize word and no "
+                             "window is new"});
         return lines;
     }
 
@@ -160,7 +191,7 @@ private:
             if (!verdict.isNew || verdict.blocking) continue;
             if (same(run_, run_.box, verdict.window) || same(run_, choice.window, verdict.window))
                 continue;
-            const std::string& shown = judged_.judge(verdict.window).shown;
+            const std::string& shown = judged_.judge(verdict.window)->shown;
             if (!hasVisibleText(shown)) continue;
             const std::string name = names_(verdict);
             out_.line(name + " shows text: " + inQuotes(shown), 1);
@@ -174,7 +205,7 @@ private:
 
     void takeDialog(std::uint64_t at, const DialogChoice& choice, const Verdicts& verdicts) {
         const WindowVerdict* verdict = verdicts.find(choice.window);
-        WindowVerdict taken = verdict ? *verdict : judged_.judge(choice.window).verdict;
+        WindowVerdict taken = verdict ? *verdict : judged_.judge(choice.window)->verdict;
         boxName_ = names_(taken);
         explainDialog(run_, choice, taken, boxName_, out_, 1);
         dialogAt_ = at;
@@ -251,14 +282,16 @@ private:
         }
         for (const WindowVerdict& verdict : verdicts.list()) {
             if (!verdict.isNew) continue;
-            unanswered += judged_.judge(verdict.window).blockUnanswered;
+            unanswered += judged_.judge(verdict.window)->blockUnanswered;
             if (verdict.blocking) look.blockers.emplace_back(verdict.window, verdict.blocking);
         }
         look.kind = look.blockers.empty() ? WatchLook::Kind::Clear : WatchLook::Kind::Blocked;
         for (const auto& [window, verdict] : look.blockers) {
-            const Judged& judged = judged_.judge(window);
+            Judged& judged = *judged_.judge(window);
             unanswered += judged.textUnanswered;
-            if (run_.failureWording.search(judged.shown)) {
+            if (!judged.failureWording)
+                judged.failureWording = run_.failureWording.search(judged.shown);
+            if (*judged.failureWording) {
                 look.kind = WatchLook::Kind::Alert;
                 look.alert = window;
                 look.alertText = judged.shown;
@@ -333,7 +366,7 @@ private:
             run_.box = window;
             collectControls(run_);
             if (!findAudio(run_).element) continue;
-            WindowVerdict verdict = judged_.judge(window).verdict;
+            WindowVerdict verdict = judged_.judge(window)->verdict;
             const std::string name = names_(verdict);
             out_.line(name + " was open at the start and holds an Audio control. Had it been "
                              "the one window to open after sync-helper took stock:");
@@ -357,7 +390,7 @@ private:
 
     bool lookedBefore_ = false;
     Verdicts seen_;  // the windows of the last look, as judged then
-    std::vector<std::string> lastListing_;
+    std::vector<Listed> lastListing_;
     ElementSet warned_;
 
     std::string boxName_;
