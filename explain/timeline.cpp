@@ -11,7 +11,7 @@
 #include "dialog_report.h"
 #include "element_index.h"
 #include "judged_windows.h"
-#include "menus.h"
+#include "kept_looks.h"
 #include "platform/sim/sim_clock.h"
 #include "ui.h"
 #include "window_names.h"
@@ -70,19 +70,6 @@ private:
         if (now < at) desktop_.sleepMicroseconds(at - now);
     }
 
-    // The window dialog() takes (as findDialog() reads it), from the kept
-    // verdicts: the first whose title names Synchronize, else the first new.
-    DialogChoice findDialog(const Verdicts& verdicts) {
-        for (const WindowVerdict& verdict : verdicts.list()) {
-            Judged& judged = *judged_.judge(verdict.window);
-            if (!judged.synchronizeTitle) judged.synchronizeTitle = matches(run_, verdict.title);
-            if (*judged.synchronizeTitle) return {verdict.window, true};
-        }
-        for (const WindowVerdict& verdict : verdicts.list())
-            if (verdict.isNew) return {verdict.window, false};
-        return {};
-    }
-
     // What the effects due by `at` named is judged again.
     void forgetTouched(std::uint64_t at) {
         for (; nextTouched_ != touched_.end() && nextTouched_->first <= at; ++nextTouched_)
@@ -100,7 +87,7 @@ private:
             verdicts.add(judged_.verdict(window));
 
         DialogChoice choice;
-        if (phase_ == Phase::AwaitingDialog) choice = findDialog(verdicts);
+        if (phase_ == Phase::AwaitingDialog) choice = keptDialog(run_, judged_, verdicts);
 
         std::vector<std::string> events;  // what makes this moment worth a section
         std::vector<std::string> notes;   // said only within such a section
@@ -269,38 +256,6 @@ private:
         return false;
     }
 
-    // What sync-helper's alert watch sees at this moment (as watchLook()
-    // reads it), from the kept verdicts; `unanswered` counts the requests
-    // Premiere leaves unanswered in that look.
-    WatchLook watchLook(const std::optional<std::vector<Element>>& open, const Verdicts& verdicts,
-                        std::uint64_t& unanswered) {
-        WatchLook look;
-        unanswered = 0;
-        if (!open) {
-            unanswered = listUnanswered_ ? 1 : 0;
-            return look;
-        }
-        for (const WindowVerdict& verdict : verdicts.list()) {
-            if (!verdict.isNew) continue;
-            unanswered += judged_.judge(verdict.window)->blockUnanswered;
-            if (verdict.blocking) look.blockers.emplace_back(verdict.window, verdict.blocking);
-        }
-        look.kind = look.blockers.empty() ? WatchLook::Kind::Clear : WatchLook::Kind::Blocked;
-        for (const auto& [window, verdict] : look.blockers) {
-            Judged& judged = *judged_.judge(window);
-            unanswered += judged.textUnanswered;
-            if (!judged.failureWording)
-                judged.failureWording = run_.failureWording.search(judged.shown);
-            if (*judged.failureWording) {
-                look.kind = WatchLook::Kind::Alert;
-                look.alert = window;
-                look.alertText = judged.shown;
-                break;
-            }
-        }
-        return look;
-    }
-
     void completion(std::uint64_t at, const std::optional<std::vector<Element>>& open,
                     const Verdicts& verdicts, std::vector<std::string>& events,
                     std::vector<std::string>& notes) {
@@ -323,7 +278,8 @@ private:
                             secondsText(nextLook_ - kPollInterval) + ".");
         } else {
             std::uint64_t unanswered = 0;
-            const WatchLook look = watchLook(open, verdicts, unanswered);
+            const WatchLook look = keptWatchLook(run_, judged_, open ? &verdicts : nullptr,
+                                                 listUnanswered_, unanswered);
             const std::uint64_t busyUntil = at + unanswered * kTimeoutMicros;
             completion_->look(at, look, busyUntil, verdicts, events, notes);
             if (busyUntil > at && !completion_->ended()) {
