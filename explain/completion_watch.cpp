@@ -16,13 +16,23 @@ CompletionWatch::CompletionWatch(Run& run, WindowNames& names, std::uint64_t sta
 
 std::uint64_t CompletionWatch::deadline() const { return start_ + kLimitMicros; }
 
-void CompletionWatch::look(std::uint64_t at, const Verdicts& verdicts,
-                           std::vector<std::string>& events, std::vector<std::string>& notes) {
-    WatchLook look = watchLook(run_);
+void CompletionWatch::look(std::uint64_t at, const WatchLook& look, std::uint64_t busyUntil,
+                           const Verdicts& verdicts, std::vector<std::string>& events,
+                           std::vector<std::string>& notes) {
+    const std::string again = secondsText(busyUntil + kPollInterval);
     switch (look.kind) {
         case WatchLook::Kind::Unreadable:
-            notes.push_back("Completion wait: the window list cannot be read; counted as busy, "
-                            "the wait goes on.");
+            if (busyUntil > at) {
+                events.push_back("Completion wait: the window list does not answer; sync-helper "
+                                 "waits out its " +
+                                 secondsText(busyUntil - at) +
+                                 " messaging time-out, counts Premiere as busy and looks again "
+                                 "at " +
+                                 again + ".");
+            } else {
+                notes.push_back("Completion wait: the window list cannot be read; counted as "
+                                "busy, the wait goes on.");
+            }
             break;
         case WatchLook::Kind::Blocked: {
             std::string line = "Completion wait goes on:";
@@ -33,6 +43,10 @@ void CompletionWatch::look(std::uint64_t at, const Verdicts& verdicts,
             }
             (line != lastWaiting_ ? events : notes).push_back(line);
             lastWaiting_ = line;
+            if (busyUntil > at)
+                notes.push_back("This look waits " + secondsText(busyUntil - at) +
+                                " for answers Premiere does not give; the next is at " + again +
+                                ".");
             break;
         }
         case WatchLook::Kind::Clear: {

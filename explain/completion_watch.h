@@ -11,6 +11,7 @@
 #include "run.h"
 #include "window_names.h"
 #include "window_verdict.h"
+#include "windows.h"
 
 namespace explain {
 
@@ -22,9 +23,13 @@ public:
     std::uint64_t deadline() const;
     bool ended() const { return ended_; }
 
-    // One look at `at`, a moment the wait is running. Lines that make the
-    // moment worth a section go to `events`, the others to `notes`.
-    void look(std::uint64_t at, const Verdicts& verdicts, std::vector<std::string>& events,
+    // One look at `at`, a moment the wait is running: `look` is what
+    // sync-helper's alert watch sees then, `busyUntil` when that look gets
+    // its last answer, later than `at` when Premiere leaves requests
+    // unanswered. Lines that make the moment worth a section go to
+    // `events`, the others to `notes`.
+    void look(std::uint64_t at, const WatchLook& look, std::uint64_t busyUntil,
+              const Verdicts& verdicts, std::vector<std::string>& events,
               std::vector<std::string>& notes);
 
     // After a success: notes the windows then open that have closed since.

@@ -1,6 +1,7 @@
 #include "explain_world.h"
 
 #include "menu_report.h"
+#include "observing_platform.h"
 #include "premiere_run.h"
 #include "run.h"
 #include "timeline.h"
@@ -15,7 +16,10 @@ Explanation explainWorld(LoadedWorld& world, const std::string& shownName,
         out.warn("This machine does not let the helper post keyboard events (\"postEvents\": false): "
                  "every key sync-helper sends (Shift+3, Return, Escape) would be dropped.");
     }
-    Run run(*world.desktop, {});
+    // Requests Premiere leaves unanswered fail at once, so that every moment
+    // is read at its own time; what they cost sync-helper is counted.
+    ObservingPlatform observer(*world.desktop);
+    Run run(observer, {});
     std::optional<platform::RunningApplication> premiere = attachToPremiere(run, sequence);
     if (!premiere) {
         out.line("No running application's bundle identifier begins with "
@@ -29,7 +33,7 @@ Explanation explainWorld(LoadedWorld& world, const std::string& shownName,
     out.blank();
     explainMenus(run, out);
     takeStock(run);
-    explainTimeline(run, *world.desktop, world.moments, out);
+    explainTimeline(run, world, observer, out);
     return out;
 }
 

@@ -4,17 +4,18 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "explanation.h"
-#include "platform/sim/sim_desktop.h"
+#include "observing_platform.h"
 #include "run.h"
+#include "world_source.h"
 
 namespace explain {
 
-// `run` has taken stock of the windows at the start; `moments` are when
-// timed events fall due, ascending. Moves the desktop's virtual clock.
-void explainTimeline(Run& run, platform::sim::SimDesktop& desktop,
-                     const std::vector<std::uint64_t>& moments, Explanation& out);
+// `run` reads through `observer`, over the world's desktop, and has taken
+// stock of the windows at the start. Moves the desktop's virtual clock to
+// each moment of the world in turn.
+void explainTimeline(Run& run, const LoadedWorld& world, ObservingPlatform& observer,
+                     Explanation& out);
 
 }  // namespace explain

@@ -15,27 +15,33 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void collectDue(const Json& effects, std::uint64_t at, std::vector<std::uint64_t>& moments) {
+// The moments at which the effects fall due, and what each names.
+void collectEffects(const Json& effects, std::uint64_t at, LoadedWorld& loaded) {
     if (!effects.is_array()) return;
     for (const Json& effect : effects) {
-        if (!effect.is_object() || !effect.contains("after")) continue;
+        if (!effect.is_object()) continue;
+        Touched& touched = loaded.touched[at];
+        for (const char* key : {"open", "close", "set", "unset", "renew"})
+            if (auto named = effect.find(key); named != effect.end() && named->is_string())
+                touched.ids.push_back(named->get<std::string>());
+        if (effect.contains("quit")) touched.everything = true;
+        if (!effect.contains("after")) continue;
         const std::uint64_t due = at + platform::sim::toMicros(effect["after"].get<double>());
-        moments.push_back(due);
-        if (effect.contains("do")) collectDue(effect["do"], due, moments);
+        loaded.moments.push_back(due);
+        if (effect.contains("do")) collectEffects(effect["do"], due, loaded);
     }
 }
 
-std::vector<std::uint64_t> eventMoments(const Json& world) {
-    std::vector<std::uint64_t> moments;
-    if (!world.contains("events")) return moments;
+void collectEvents(const Json& world, LoadedWorld& loaded) {
+    if (!world.contains("events")) return;
     for (const Json& event : world["events"]) {
         const std::uint64_t at = platform::sim::toMicros(event["at"].get<double>());
-        moments.push_back(at);
-        if (event.contains("do")) collectDue(event["do"], at, moments);
+        loaded.moments.push_back(at);
+        if (event.contains("do")) collectEffects(event["do"], at, loaded);
     }
+    std::vector<std::uint64_t>& moments = loaded.moments;
     std::sort(moments.begin(), moments.end());
     moments.erase(std::unique(moments.begin(), moments.end()), moments.end());
-    return moments;
 }
 
 // Far above the nesting any world that loads may have, far below what
@@ -84,7 +90,7 @@ LoadedWorld worldFromText(std::string_view text) {
         platform::sim::SimDesktop::fromJsonText(text);  // throws the message a run would give
         throw;
     }
-    loaded.moments = eventMoments(*world);
+    collectEvents(*world, loaded);
     return loaded;
 }
 

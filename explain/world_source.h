@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,11 +13,19 @@
 
 namespace explain {
 
+struct Touched {
+    std::vector<std::string> ids;
+    bool everything = false;
+};
+
 struct LoadedWorld {
     std::unique_ptr<platform::sim::SimDesktop> desktop;
     // Microseconds since the start at which timed events (and the effects
     // they schedule with "after") fall due, ascending, each once.
     std::vector<std::uint64_t> moments;
+    // The elements each moment's effects name (opened, closed, set, unset,
+    // renewed), by id; an application that quits counts as everything.
+    std::map<std::uint64_t, Touched> touched;
 };
 
 // Worlds meant for people to watch run on the real clock; stepping through

@@ -149,7 +149,6 @@ void describe(Run& run, const Element& element, int depth) {
 }
 
 bool wait(Platform& os, double limit, const std::function<bool()>& condition) {
-    constexpr std::uint64_t kPollInterval = 100'000;
     // Whole microseconds: a 0.3 s limit is three polls, not three and a
     // rounding error, so every clock sees the same number of looks. The sums
     // saturate: a clock at the end of its range ends the wait, never wraps.

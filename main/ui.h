@@ -68,6 +68,9 @@ std::vector<Reached> allWithDepth(Platform& os, const Element& element, int dept
 // Appends an outline of the subtree, one line per element, to `run.dump`.
 void describe(Run& run, const Element& element, int depth = 0);
 
+// The pause between two polls of `wait`, in microseconds.
+inline constexpr std::uint64_t kPollInterval = 100'000;
+
 // Polls `condition` every 100 ms until it holds or `limit` seconds have
 // passed, then evaluates it once more. Always evaluates at least once.
 bool wait(Platform& os, double limit, const std::function<bool()>& condition);

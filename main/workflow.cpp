@@ -11,14 +11,12 @@
 
 namespace {
 
-constexpr double kMessagingTimeout = 3.0;
 constexpr double kDeselectLimit = 1.5;
 constexpr double kFirstReadinessLimit = 0.3;
 constexpr double kLaterReadinessLimit = 2.5;
 constexpr double kDialogLimit = 3.0;
 constexpr double kCloseLimit = 5.0;
 constexpr std::uint64_t kAfterSelectAll = 400'000;
-constexpr std::uint64_t kAfterAudio = 200'000;
 
 bool hasArgument(const Run& run, std::string_view flag) {
     return std::find(run.args.begin(), run.args.end(), flag) != run.args.end();

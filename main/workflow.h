@@ -1,11 +1,18 @@
 // The Synchronize workflow: one run, top to bottom, in five phases.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "report.h"
 #include "run.h"
 #include "ui.h"
+
+// How long a request to Premiere waits for an answer, in seconds, once
+// start-up has set it (the system's default is about 6 s).
+inline constexpr double kMessagingTimeout = 3.0;
+// Pause after choosing Audio, before confirming the dialog, in microseconds.
+inline constexpr std::uint64_t kAfterAudio = 200'000;
 
 // Runs the whole workflow and returns how it ended. Every path ends in
 // exactly one `finish`; the caller writes the result line.

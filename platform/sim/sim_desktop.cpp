@@ -394,6 +394,7 @@ AttributeResult SimDesktop::copyAttributeValue(const Element& element, std::stri
                 result = {kAttributeUnsupported, std::nullopt};
             } else if (std::holds_alternative<HangValue>(*value)) {
                 // The application does not answer: the whole time-out passes.
+                ++w.hungReads;
                 passTime(w, hangTimeoutMicros);
                 return {kCannotComplete, std::nullopt};
             } else {
@@ -445,6 +446,14 @@ std::size_t SimDesktop::identityHash(const Element& element) const {
     if (sim->node == kNoNode) return std::hash<std::int64_t>{}(sim->pid);
     return std::hash<std::uint64_t>{}((std::uint64_t{sim->node} << 32) ^ sim->life);
 }
+
+std::string SimDesktop::idOf(const Element& element) const {
+    const auto* sim = dynamic_cast<const SimElement*>(element.get());
+    if (sim == nullptr || sim->node >= world_->nodes.size()) return "";
+    return world_->nodes[sim->node].id;
+}
+
+std::uint64_t SimDesktop::hungReads() const { return world_->hungReads; }
 
 bool SimDesktop::equal(const Element& a, const Element& b) {
     if (!a || !b) return !a && !b;

@@ -76,6 +76,12 @@ public:
     // The same number for handles that are equal (see equal()), so that a
     // tool can index many handles without comparing each pair.
     std::size_t identityHash(const Element& element) const;
+    // The "id" of the element's definition, whatever its life; "" for an
+    // element defined without one (no effect can name such an element).
+    std::string idOf(const Element& element) const;
+    // Reads so far that the application did not answer ("hang"), however
+    // long each was made to wait.
+    std::uint64_t hungReads() const;
 
     // The system's side of bringing an application forward, for a stand-in
     // of the real system (see "activation" in the world format):

@@ -105,7 +105,7 @@ TEST(ReadOnly, NoActionKeyActivationOrSetInTheTrace) {
                  window("alert", R"("AXRole": "AXWindow", "AXSubrole": "AXDialog", "AXChildren": [
                      {"AXRole": "AXStaticText", "AXValue": "Synchronization failed."},
                      {"AXRole": "AXButton", "AXTitle": "OK"}])");
-    world.events = shown("syncDialog", 1, 2) + ", " + shown("alert", 2.5, 30);
+    world.events = shown("syncDialog", 1, 2) + ", " + shown("alert", 2.2, 30);
     explain::LoadedWorld loaded = explain::worldFromText(world.text());
     explain::Explanation explanation = explain::explainWorld(loaded, "test", "Sequence 01");
     ASSERT_TRUE(Report::contains(explanation.lines(), "reports \"failed\""));

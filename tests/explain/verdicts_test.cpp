@@ -278,12 +278,12 @@ INSTANTIATE_TEST_SUITE_P(
               "Completion wait ends: no new window blocks, so sync-helper reports success and presses "
               "Deselect All.",
               "Still open then: W3 untitled AXLayoutArea/AXFloatingWindow",
-              "closed 6.0 s later"},
+              "closed 6.8 s later"},
              {"(W2 untitled AXLayoutArea/AXFloatingWindow) has no title",
               "W3 untitled AXLayoutArea/AXFloatingWindow is new at 2.2 s and shows text (\"Synchronizing 4 "
               "clips\") but is not blocking",
-              "The completion wait would end at 3.0 s and report success while W3 untitled "
-              "AXLayoutArea/AXFloatingWindow was still open; it closed at 9.0 s, 6.0 s later."}},
+              "The completion wait would end at 2.2 s and report success while W3 untitled "
+              "AXLayoutArea/AXFloatingWindow was still open; it closed at 9.0 s, 6.8 s later."}},
         Case{"ProgressIndicatorHoldsTheWaitUntilItCloses",
              synchronizing(R"("AXRole": "AXWindow", "AXTitle": "Synchronizing", "AXChildren": [
                                {"AXRole": "AXStaticText", "AXValue": "Synchronizing 4 clips"},
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                  return w;
              }(),
              {},
-             {"At 903.0 s", "Completion wait gives up, 900 s after it began: sync-helper reports "
+             {"At 902.2 s", "Completion wait gives up, 900 s after it began: sync-helper reports "
                             "\"timeout\""},
              {}}),
     [](const auto& info) { return info.param.name; });
