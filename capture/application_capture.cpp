@@ -24,8 +24,11 @@ std::optional<platform::RunningApplication> firstWithPrefix(platform::Platform& 
                                                             const std::string& prefix) {
     const std::vector<platform::RunningApplication> running =
         guarded(std::vector<platform::RunningApplication>{}, [&] { return os.runningApplications(); });
+    // AppKit's list can still hold an application that quit (it is brought
+    // up to date only by a main run loop): the kernel says which still runs.
     auto found = std::find_if(running.begin(), running.end(), [&](const auto& application) {
-        return application.bundleIdentifier && application.bundleIdentifier->rfind(prefix, 0) == 0;
+        return application.bundleIdentifier && application.bundleIdentifier->rfind(prefix, 0) == 0 &&
+               guarded(true, [&] { return os.isProcessAlive(application.processIdentifier); });
     });
     if (found == running.end()) return std::nullopt;
     return *found;

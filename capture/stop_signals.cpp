@@ -162,19 +162,17 @@ int StopSignals::second() const { return arrivals.stops >= 2 ? arrivals.secondSi
 
 void StopSignals::armEnding(int fd, const std::function<std::string(const char*)>& lineFor, int status) {
     for (int i = 0; i < 3; ++i) endingLines_[i] = lineFor(stopSignalName(kStopSignals[i]));
-    int cameBefore = 0;
-    {
-        const SignalsHeld held;
-        for (int i = 0; i < 3; ++i) {
-            arrivals.endingLines[i] = endingLines_[i].c_str();
-            arrivals.endingLengths[i] = endingLines_[i].size();
-        }
-        arrivals.endingStatus = status;
-        arrivals.endingFd = fd;
-        // The handler took no notice of a second signal before it was armed.
-        if (arrivals.stops >= 2 && arrivals.outputUnderWay == 0) cameBefore = arrivals.secondSignal;
+    const SignalsHeld held;
+    for (int i = 0; i < 3; ++i) {
+        arrivals.endingLines[i] = endingLines_[i].c_str();
+        arrivals.endingLengths[i] = endingLines_[i].size();
     }
-    if (cameBefore != 0) endAtOnce(cameBefore);
+    arrivals.endingStatus = status;
+    arrivals.endingFd = fd;
+    // The handler took no notice of a second signal before it was armed. It
+    // ends the process here, with the signals still held: a third one must
+    // not write the line a second time over this one.
+    if (arrivals.stops >= 2 && arrivals.outputUnderWay == 0) endAtOnce(arrivals.secondSignal);
 }
 
 void StopSignals::disarmEnding() {
@@ -184,6 +182,11 @@ void StopSignals::disarmEnding() {
 
 StoppableOutput::StoppableOutput() {
     const SignalsHeld held;
+    // An output ends itself on a signal and says how far it got; once one
+    // has begun, the armed ending could only misreport it (a second signal
+    // just after the world was written in full is not "before anything was
+    // written"), so it is disarmed for good.
+    arrivals.endingFd = -1;
     makeWakePipe(wakeRead_, wakeWrite_);
     previousWake_ = arrivals.wakeDescriptor;
     previousUnderWay_ = arrivals.outputUnderWay;

@@ -60,10 +60,10 @@ public:
     // The second stop signal, once it has arrived; 0 until then.
     int second() const;
 
-    // From now until disarmEnding(), a second stop signal that comes while
-    // no output is under way ends the process at once (an output under way
-    // ends instead: a wait for its reader at once, a replacement before its
-    // rename, each saying so itself): `lineFor`
+    // From now until disarmEnding() or the first output (a StoppableOutput),
+    // a second stop signal ends the process at once (an output ends instead:
+    // a wait for its reader at once, a replacement before its rename, each
+    // saying so itself): `lineFor`
     // (given the signal's name, made here and not in the handler) goes to
     // `fd` if it takes it without waiting, and the exit status is `status`.
     // A second signal that came before ends it here.

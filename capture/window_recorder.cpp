@@ -230,6 +230,9 @@ private:
         ++recording_.polls;
         reader_.askAgain();
         const platform::AttributeResult list = reader_.read(application_, "AXWindows");
+        // A stop that came since the last check: nothing was asked, so
+        // nothing is known of the list, not even that it failed.
+        if (list.code == kNotAsked) return false;
         if (reader_.lastTimedOut()) {
             if (!busy_) beginBusy(at);
             return false;

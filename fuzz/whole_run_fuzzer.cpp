@@ -153,10 +153,16 @@ void checkFocusSteps(const Run& run) {
 void checkResultLine(const std::string& line, double clockSeconds) {
     using fuzz::violation;
     if (line.find('\n') != std::string::npos) violation("the result spans more than one line: " + line);
-    // Readers that split lines on NEL, U+2028 or U+2029 must see one line too.
-    for (const char* breaker : {"\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xa9"})
-        if (line.find(breaker) != std::string::npos)
-            violation("the result holds a raw line-breaking character: " + line);
+    // Readers that split lines on NEL, U+2028 or U+2029 must see one line
+    // too, and no terminal may act on DEL or a C1 control: all are escaped.
+    for (const char* separator : {"\xe2\x80\xa8", "\xe2\x80\xa9"})
+        if (line.find(separator) != std::string::npos)
+            violation("the result holds a raw line or paragraph separator: " + line);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(line[k]); };
+        if (byte(i) == 0x7F || (byte(i) == 0xC2 && i + 1 < line.size() && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F))
+            violation("the result holds a raw DEL or C1 control: " + line);
+    }
     nlohmann::json result = nlohmann::json::parse(line, nullptr, false);
     if (result.is_discarded()) violation("the result is not JSON: " + line);
     if (!result.is_object() || result.size() != 6) violation("the result is not an object of six keys: " + line);

@@ -46,8 +46,7 @@ bool reachable(const World& w, NodeIndex target) {
     std::vector<bool> seen(w.nodes.size(), false);
     std::vector<NodeIndex> pending;
     for (const App& app : w.apps) {
-        // An application that quit holds nothing any more.
-        if (!app.quit && !seen[app.ui]) {
+        if (!seen[app.ui]) {
             seen[app.ui] = true;
             pending.push_back(app.ui);
         }
@@ -105,11 +104,10 @@ void open(World& w, const Effect& e) {
     if (isOpen(w, e.target)) return;
     NodeList* list = nullptr;
     if (e.in != kNoNode) {
-        if (w.hasQuit(w.appOfElement(e.in))) return;
         list = windowList(w, e.in);
     } else {
         for (const App& app : w.apps) {
-            if (!app.quit && (list = windowList(w, app.ui)) != nullptr) break;
+            if ((list = windowList(w, app.ui)) != nullptr) break;
         }
     }
     if (list == nullptr) return;
@@ -143,19 +141,16 @@ void close(World& w, const Effect& e) {
     if (takeOut(w, e.target)) traceWindow(w, "close", e.target);
 }
 
-// The application's process ends. Its elements keep their lives: requests on
-// them fail for the process (-25204), not for the element (-25202).
+// The application's process ends. Nothing of its elements changes: its
+// windows stay in the lists that hold them and every element keeps its life,
+// but requests through the application fail for the process (-25204), not
+// for the element (-25202). The trace has no line of its own for a quit: the
+// -25204 results that follow show it.
 void quit(World& w, const Effect& e) {
     const AppIndex app = w.appOfElement(e.target);
     if (app == kNoApp || w.apps[app].quit) return;
     w.apps[app].quit = true;
     if (w.front == app) w.front = kNoApp;
-    if (const NodeList* windows = windowList(w, e.target)) {
-        const std::vector<NodeIndex> listed = windows->nodes;  // takeOut changes the list
-        for (NodeIndex window : listed) takeOut(w, window);
-    }
-    // The trace has no line of its own for a quit, and its windows leave no
-    // list, so they write no "close": what follows shows it (-25204 results).
 }
 
 void set(World& w, const Effect& e) {
@@ -164,7 +159,8 @@ void set(World& w, const Effect& e) {
     if (e.attr == w.axFrontmost) {
         const AppIndex app = w.appOfElement(e.target);
         const bool* frontmost = std::get_if<bool>(&e.value);
-        if (app != kNoApp && frontmost != nullptr) {
+        // A process that has ended cannot come forward.
+        if (app != kNoApp && frontmost != nullptr && !w.apps[app].quit) {
             if (*frontmost) {
                 w.front = app;
             } else if (w.front == app) {

@@ -123,4 +123,30 @@ TEST_P(StopInTheFirstWalk, OfARecordingWritesOnlyWhatWasReadAndSaysWhatWasLeftOu
 INSTANTIATE_TEST_SUITE_P(Stops, StopInTheFirstWalk, testing::ValuesIn(kStops),
                          [](const auto& info) { return info.param.name; });
 
+// A stop may come between any two of the recorder's checks, also between the
+// check before a poll and the poll's read of the window list, in a busy
+// stretch or out of one: a read it did not ask is never taken for an answer
+// (an error the list never gave, a stretch that ended or began).
+TEST(StopAtAnyCheck, NeverWritesAReadThatWasNotAsked) {
+    const std::string world = premiereWorld(R"("AXTitle": "Premiere", "AXWindows": [
+        {"id": "project", "AXRole": "AXWindow", "AXTitle": "Project"}])",
+        R"("events": [{"at": 0.25, "do": [{"set": "premiere", "attr": "AXWindows", "value": {"hang": true}}]},
+                      {"at": 3.5, "do": [{"set": "premiere", "attr": "AXWindows", "value": [{"ref": "project"}]}]},
+                      {"at": 3.75, "do": [{"set": "premiere", "attr": "AXWindows", "value": {"error": -25200}}]}])");
+    for (int checks = 1; checks <= 120; ++checks) {
+        SCOPED_TRACE("the stop at check " + std::to_string(checks));
+        std::unique_ptr<SimDesktop> sim = SimDesktop::fromJsonText(world);
+        int left = checks;
+        const capture::RecordResult result =
+            capture::recordApplication(*sim, {}, 10, [&] { return --left < 0; });
+        ASSERT_EQ(result.status, capture::CaptureStatus::Captured);
+        EXPECT_EQ(result.recording.end, capture::RecordingEnd::Interrupted);
+        // The only stretch there is began at the poll of 0.3 s.
+        for (const capture::BusyStretch& stretch : result.recording.busy) EXPECT_DOUBLE_EQ(stretch.began, 0.3);
+        const std::string text = capture::recordedWorldText(capture::recordedWorld(result.recording));
+        EXPECT_EQ(text.find(R"("error": 1)"), std::string::npos) << text;
+        EXPECT_NO_THROW(SimDesktop::fromJsonText(text));
+    }
+}
+
 }  // namespace left_out_reads

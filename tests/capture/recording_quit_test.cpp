@@ -70,6 +70,24 @@ protected:
     fs::path dir;
 };
 
+// AppKit's list still shows a Premiere that quit before the program started
+// looking; neither program takes it for a running one.
+TEST_F(RecordingAQuit, APremiereThatQuitBeforeTheStartIsNotFoundByEitherProgram) {
+    for (const char* mode : {"", "--record"}) {
+        for (const auto& [name, program] : capturetest::capturePrograms()) {
+            std::ofstream(dir / "world.json") << quittingWorld(R"({"at": 0, "do": [{"quit": "premiere"}]})");
+            std::vector<std::string> argv = {program};
+            if (*mode) argv.insert(argv.end(), {mode, "5"});
+            const ProcessResult run = runProcess(argv, {"SIM_WORLD=" + (dir / "world.json").string()});
+            EXPECT_EQ(run.status, 2) << name << " " << mode;
+            EXPECT_EQ(run.out, "") << name << " " << mode;
+            EXPECT_EQ(run.err, "ax-capture: no running application has a bundle identifier starting with "
+                               "\"com.adobe.PremierePro\"\n")
+                << name << " " << mode;
+        }
+    }
+}
+
 TEST_P(RecordingAQuit, EndsAtTheNextPollAlikeOnBothBackendsAndAgainInItsReplay) {
     const QuitCase& c = GetParam();
     std::optional<ProcessResult> first;

@@ -1,7 +1,7 @@
 // An application that quits: every request on its elements fails at once,
 // its process is gone and it leaves the running applications (but not the
 // list AppKit keeps for a program that never runs its main run loop), its
-// windows leave every list, and keys sent to it are dropped.
+// windows stay where they are, and keys sent to it are dropped.
 #include "sim_support.h"
 
 namespace simtest {
@@ -123,7 +123,7 @@ TEST(SimQuit, KeysToItAreDroppedAndNothingBringsItForward) {
     EXPECT_EQ(read(*sim, sim->applicationElement(301), "AXTitle"), R"(0 text "Finder")");
 }
 
-TEST(SimQuit, ItsWindowsLeaveEveryListAndNewWindowsOpenElsewhere) {
+TEST(SimQuit, ItsWindowsStayInTheListsThatHoldThemAndEffectsGoOn) {
     auto sim = load(R"({
       "clock": "virtual",
       "apps": [
@@ -132,26 +132,29 @@ TEST(SimQuit, ItsWindowsLeaveEveryListAndNewWindowsOpenElsewhere) {
       ],
       "events": [
         {"at": 1, "do": [{"quit": "premiere"}, {"quit": "premiere"}]},
-        {"at": 2, "do": [{"open": "dialog"}, {"open": "main", "in": "premiere"}]},
+        {"at": 2, "do": [{"open": "dialog"}, {"set": "main", "attr": "AXTitle", "value": "Renamed"}]},
         {"at": 3, "do": [{"set": "premiere", "attr": "AXFrontmost", "value": true},
-                         {"open": "main", "in": "finder"}]}
+                         {"open": "export", "in": "finder"}]}
       ],
-      "defs": [{"id": "main", "AXTitle": "Project"}, {"id": "dialog", "AXTitle": "Export"}]
+      "defs": [{"id": "main", "AXTitle": "Project"}, {"id": "dialog", "AXTitle": "Dialog"},
+               {"id": "export", "AXTitle": "Export"}]
     })");
     Element finder = sim->applicationElement(301);
     Element main = listOf(*sim, finder, "AXWindows").at(0);
+    sim->sleepMicroseconds(1'000'000);
+    // Nothing closes: the window Finder lists too stays there, in the same life.
     EXPECT_EQ(windowTitles(*sim, finder), (Lines{"Project"}));
+    EXPECT_EQ(read(*sim, main, "AXTitle"), R"(0 text "Project")");
+    EXPECT_EQ(read(*sim, sim->applicationElement(4242), "AXWindows"), "-25204 none");
+    // Effects go on: a window opens in the first list there is, Premiere's,
+    // where nobody can read it.
     sim->sleepMicroseconds(1'000'000);
-    EXPECT_EQ(windowTitles(*sim, finder), (Lines{}));
-    EXPECT_EQ(read(*sim, main, "AXTitle"), "-25202 none");  // read through Finder: the window's life ended
-    // Opened where an application that runs has a list; none opens in Premiere's.
+    EXPECT_EQ(windowTitles(*sim, finder), (Lines{"Renamed"}));
     sim->sleepMicroseconds(1'000'000);
-    EXPECT_EQ(windowTitles(*sim, finder), (Lines{"Export"}));
-    sim->sleepMicroseconds(1'000'000);
-    EXPECT_EQ(windowTitles(*sim, finder), (Lines{"Export", "Project"}));
-    EXPECT_FALSE(sim->isFrontmost(4242));
-    // Quitting twice is quitting once; neither writes a line.
-    EXPECT_EQ(traceSummary(*sim), (Lines{"open dialog", "open main"}));
+    EXPECT_EQ(windowTitles(*sim, finder), (Lines{"Renamed", "Export"}));
+    EXPECT_FALSE(sim->isFrontmost(4242));  // a process that has ended cannot come forward
+    // Quitting twice is quitting once; neither writes a line, and no window closed.
+    EXPECT_EQ(traceSummary(*sim), (Lines{"open dialog", "open export"}));
 }
 
 TEST(SimQuit, AReactionCanQuitItsOwnApplication) {
