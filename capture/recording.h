@@ -36,6 +36,11 @@ struct RecordedEvent {
     RecordedEvent(double at, Happening happening, std::size_t window, std::optional<WalkedWindow> walk,
                   std::optional<RecordedValue> answer = std::nullopt)
         : at(at), happening(happening), window(window), walk(std::move(walk)), answer(std::move(answer)) {}
+    // Without a walk: no empty walk is made only to be moved (which also
+    // keeps GCC's use-before-set analysis quiet under the sanitizers).
+    RecordedEvent(double at, Happening happening, std::size_t window, std::nullopt_t,
+                  std::optional<RecordedValue> answer = std::nullopt)
+        : at(at), happening(happening), window(window), answer(std::move(answer)) {}
 
     double at = 0;  // seconds since the recording started
     Happening happening = Happening::Opened;

@@ -17,29 +17,39 @@ constexpr int kStopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
 // What the handler reaches: the program's only process-wide state, and
 // unavoidably so, since a handler can reach nothing else. Only this file
-// writes it.
+// writes it. Lock-free atomics throughout: on a Mac, system frameworks may
+// start threads, and a signal sent to the process can be handled on any of
+// them, even on two at once.
 struct Arrivals {
-    volatile std::sig_atomic_t requested = 0;       // since the last StopSignals began
-    volatile std::sig_atomic_t stops = 0;           // how many since then, counted up to 2
-    volatile std::sig_atomic_t firstSignal = 0;     // the first of them
-    volatile std::sig_atomic_t secondSignal = 0;    // and the second
-    volatile std::sig_atomic_t outputUnderWay = 0;  // a StoppableOutput exists
-    volatile std::sig_atomic_t stoppedOutput = 0;   // the signal that came while it did
-    volatile std::sig_atomic_t wakeDescriptor = -1;
+    std::atomic<int> requested = 0;       // since the last StopSignals began
+    std::atomic<int> stops = 0;           // how many since then
+    std::atomic<int> firstSignal = 0;     // the first of them
+    std::atomic<int> secondSignal = 0;    // and the second
+    std::atomic<int> outputUnderWay = 0;  // a StoppableOutput exists
+    std::atomic<int> stoppedOutput = 0;   // the signal that came while it did
+    std::atomic<int> wakeDescriptor = -1;
     // Armed by StopSignals::armEnding while endingFd >= 0: the line for each
     // stop signal, in the order of kStopSignals, and the exit status.
-    volatile std::sig_atomic_t endingFd = -1;
-    volatile std::sig_atomic_t endingStatus = 0;
+    std::atomic<int> endingFd = -1;
+    std::atomic<int> endingStatus = 0;
     std::atomic<const char*> endingLines[3] = {};
     std::atomic<std::size_t> endingLengths[3] = {};
+    // Taken by the one handler that ends the process, so that its line goes
+    // out once.
+    std::atomic<bool> ending = false;
 };
 Arrivals arrivals;
-static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
-              "a signal handler may only read lock-free atomics");
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<const char*>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
+              "a signal handler may only use lock-free atomics");
 
 // Only what is safe in a signal handler: the line goes out if the
 // descriptor takes it without waiting, in pieces a pipe takes whole.
 [[noreturn]] void endAtOnce(int signal) {
+    // Another thread's handler is ending the process already: wait for it.
+    if (arrivals.ending.exchange(true)) {
+        for (;;) ::pause();
+    }
     int which = 0;
     while (which < 2 && kStopSignals[which] != signal) ++which;
     const char* line = arrivals.endingLines[which].load();
@@ -59,9 +69,10 @@ static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<std::
 void noteStopSignal(int signal) {
     const int savedErrno = errno;
     arrivals.requested = 1;
-    if (arrivals.stops == 0) arrivals.firstSignal = signal;
-    if (arrivals.stops == 1) arrivals.secondSignal = signal;
-    if (arrivals.stops < 2) arrivals.stops = arrivals.stops + 1;
+    // Which one this is, counted once even when two threads take signals at once.
+    const int before = arrivals.stops.fetch_add(1);
+    if (before == 0) arrivals.firstSignal = signal;
+    if (before == 1) arrivals.secondSignal = signal;
     if (arrivals.outputUnderWay != 0) {
         arrivals.stoppedOutput = signal;
         const int wake = arrivals.wakeDescriptor;
@@ -69,7 +80,7 @@ void noteStopSignal(int signal) {
         // A full pipe is awake already.
         if (wake >= 0 && ::write(wake, &byte, 1) < 0) {
         }
-    } else if (arrivals.stops >= 2 && arrivals.endingFd >= 0) {
+    } else if (before >= 1 && arrivals.endingFd >= 0) {
         // Nothing waits here for the process to look: a walk or the making
         // of the text goes on for as long as it takes.
         endAtOnce(signal);
@@ -158,7 +169,7 @@ bool StopSignals::requested() const { return arrivals.requested != 0; }
 
 int StopSignals::first() const { return arrivals.firstSignal; }
 
-int StopSignals::second() const { return arrivals.stops >= 2 ? arrivals.secondSignal : 0; }
+int StopSignals::second() const { return arrivals.secondSignal; }
 
 void StopSignals::armEnding(int fd, const std::function<std::string(const char*)>& lineFor, int status) {
     for (int i = 0; i < 3; ++i) endingLines_[i] = lineFor(stopSignalName(kStopSignals[i]));
@@ -172,7 +183,7 @@ void StopSignals::armEnding(int fd, const std::function<std::string(const char*)
     // The handler took no notice of a second signal before it was armed. It
     // ends the process here, with the signals still held: a third one must
     // not write the line a second time over this one.
-    if (arrivals.stops >= 2 && arrivals.outputUnderWay == 0) endAtOnce(arrivals.secondSignal);
+    if (const int second = arrivals.secondSignal; second != 0 && arrivals.outputUnderWay == 0) endAtOnce(second);
 }
 
 void StopSignals::disarmEnding() {
