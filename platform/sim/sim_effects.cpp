@@ -120,25 +120,19 @@ void open(World& w, const Effect& e) {
     traceWindow(w, "open", e.target);
 }
 
-// Takes the window out of every window list and ends its life; false when
-// no list held it.
-bool takeOut(World& w, NodeIndex window) {
+void close(World& w, const Effect& e) {
     bool removed = false;
     for (NodeIndex n : windowHolders(w)) {
         if (NodeList* list = windowList(w, n)) {
-            auto end = std::remove(list->nodes.begin(), list->nodes.end(), window);
+            auto end = std::remove(list->nodes.begin(), list->nodes.end(), e.target);
             removed = removed || end != list->nodes.end();
             list->nodes.erase(end, list->nodes.end());
         }
     }
-    if (!removed) return false;
-    startNewLife(w, window);
-    w.nodes[window].closed = true;
-    return true;
-}
-
-void close(World& w, const Effect& e) {
-    if (takeOut(w, e.target)) traceWindow(w, "close", e.target);
+    if (!removed) return;
+    startNewLife(w, e.target);
+    w.nodes[e.target].closed = true;
+    traceWindow(w, "close", e.target);
 }
 
 // The application's process ends. Nothing of its elements changes: its
