@@ -1,9 +1,12 @@
 // ax-explain: prints, for a person, what sync-helper would make of a world
-// file (hand-written, captured or recorded), computed by sync-helper's own
-// functions on the simulated desktop. It only reads: no press, no key, no
-// activation.
+// file (hand-written, captured or recorded): it runs sync-helper's own
+// workflow over the world on the simulated desktop's virtual clock and says
+// what that run saw, ending with the result line sync-helper would print.
+// It acts only on the simulated world in memory; --as-run writes the world
+// as that run starts it, for sync-helper-sim to run.
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,13 @@ int fail(const std::string& line) {
     const std::string shown = "ax-explain: " + printable::escapeControls(line) + "\n";
     std::fwrite(shown.data(), 1, shown.size(), stderr);
     return 2;
+}
+
+bool writeWorld(const std::string& path, const nlohmann::ordered_json& world) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << world.dump(1) << '\n';
+    file.close();
+    return !file.fail();
 }
 
 }  // namespace
@@ -47,10 +57,12 @@ int main(int argc, char** argv) {
         return fail(arguments->world + ": " + e.what());
     }
 
-    const std::string report =
-        explain::explainWorld(world, platform::sim::printablePath(arguments->world),
-                              arguments->sequence)
-            .text();
+    const explain::Explained explained =
+        explain::explainWorld(world, platform::sim::printablePath(arguments->world), arguments->run);
+    if (arguments->asRun &&
+        !writeWorld(*arguments->asRun, explain::startingWorld(world, explained.start.micros)))
+        return fail("cannot write \"" + *arguments->asRun + "\"");
+    const std::string report = explained.report.text();
     std::fwrite(report.data(), 1, report.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

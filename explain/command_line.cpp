@@ -8,8 +8,8 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
         parsed.help = true;
         return parsed;
     }
-    if (args.empty() || args.size() > 2) {
-        error = args.empty() ? "no world file given" : "too many arguments";
+    if (args.empty()) {
+        error = "no world file given";
         return std::nullopt;
     }
     if (args[0].empty()) {
@@ -17,7 +17,21 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
         return std::nullopt;
     }
     parsed.world = args[0];
-    if (args.size() == 2) parsed.sequence = args[1];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--as-run") {
+            parsed.run.push_back(args[i]);
+            continue;
+        }
+        if (parsed.asRun) {
+            error = "--as-run given twice";
+            return std::nullopt;
+        }
+        if (i + 1 == args.size() || args[i + 1].empty()) {
+            error = "--as-run needs a file name";
+            return std::nullopt;
+        }
+        parsed.asRun = args[++i];
+    }
     return parsed;
 }
 

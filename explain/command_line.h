@@ -8,12 +8,14 @@
 
 namespace explain {
 
-inline constexpr std::string_view kUsage = "usage: ax-explain WORLD [SEQUENCE]";
+inline constexpr std::string_view kUsage =
+    "usage: ax-explain WORLD [SYNC-HELPER-ARGUMENT...] [--as-run FILE]";
 
 struct Arguments {
     bool help = false;
-    std::string world;                    // the world file
-    std::optional<std::string> sequence;  // as sync-helper's first argument
+    std::string world;                  // the world file
+    std::vector<std::string> run;       // sync-helper's command line, as given
+    std::optional<std::string> asRun;   // where to write the starting world
 };
 
 // Parses the arguments after the program path; none, with `error` set to one

@@ -1,40 +1,66 @@
 #include "explain_world.h"
 
-#include "menu_report.h"
 #include "observing_platform.h"
-#include "premiere_run.h"
+#include "report.h"
 #include "run.h"
-#include "timeline.h"
+#include "run_commentary.h"
+#include "workflow.h"
 
 namespace explain {
 
-Explanation explainWorld(LoadedWorld& world, const std::string& shownName,
-                         const std::optional<std::string>& sequence) {
-    Explanation out;
+namespace {
+
+std::string commandLine(const std::vector<std::string>& args) {
+    std::string line = "sync-helper";
+    for (const std::string& arg : args) line += " " + inQuotes(arg, 200);
+    return args.empty() ? line + " (no arguments)" : line;
+}
+
+void sayStart(const StartMoment& start, Explanation& out) {
+    if (!start.anchored) {
+        out.line("Start: the world as it is, from 0.0 s: " + start.reason + ".");
+        return;
+    }
+    out.line("Start: " + secondsText(start.micros) + " into the world. Its Synchronize dialog appears at " +
+             secondsText(start.dialogAt) + " without sync-helper (" + start.reason +
+             "), so sync-helper is taken to start at " + secondsText(start.micros) +
+             ", which puts its own Synchronize press at " + secondsText(start.pressAt) +
+             ", just before; what happened earlier is the state it starts from. Times below count "
+             "from that start; --as-run writes that starting world.");
+}
+
+}  // namespace
+
+Explained explainWorld(const LoadedWorld& world, const std::string& shownName,
+                       const std::vector<std::string>& args) {
+    Explained explained;
+    Explanation& out = explained.report;
     out.line("World: " + shownName);
-    if (!world.desktop->mayPostEvents()) {
+    out.line("Command line: " + commandLine(args));
+    explained.start = chooseStart(world, args);
+    sayStart(explained.start, out);
+
+    std::unique_ptr<platform::sim::SimDesktop> desktop = desktopAt(world, explained.start.micros);
+    if (!desktop->mayPostEvents()) {
         out.warn("This machine does not let the helper post keyboard events (\"postEvents\": false): "
                  "every key sync-helper sends (Shift+3, Return, Escape) would be dropped.");
     }
-    // Requests Premiere leaves unanswered fail at once, so that every moment
-    // is read at its own time; what they cost sync-helper is counted.
-    ObservingPlatform observer(*world.desktop);
-    Run run(observer, {});
-    std::optional<platform::RunningApplication> premiere = attachToPremiere(run, sequence);
-    if (!premiere) {
-        out.line("No running application's bundle identifier begins with "
-                 "com.adobe.PremierePro: sync-helper would end with \"premiere\".");
-        out.warn("No Premiere in this world: sync-helper would end with \"premiere\".");
-        return out;
-    }
-    out.line("Premiere: " + premiere->bundleIdentifier.value_or("") + ", pid " +
-             std::to_string(premiere->processIdentifier));
-    out.line(sequence ? "Sequence: " + inQuotes(*sequence) : "Sequence: none named");
+    RunCommentary commentary(*desktop, out);
+    ObservingPlatform observer(*desktop, commentary);
+    Run run(observer, args);
+    commentary.watch(run);
     out.blank();
-    explainMenus(run, out);
-    takeStock(run);
-    explainTimeline(run, world, observer, out);
-    return out;
+    const Outcome outcome = runSyncHelper(run);
+
+    std::vector<std::uint64_t> later;
+    for (std::uint64_t moment : world.moments)
+        if (moment > explained.start.micros) later.push_back(moment - explained.start.micros);
+    commentary.conclude(outcome, later);
+    explained.resultLine = resultLine(run, outcome);
+    out.blank();
+    out.line("The result line sync-helper prints:");
+    out.line(explained.resultLine);
+    return explained;
 }
 
 }  // namespace explain

@@ -7,9 +7,4 @@ std::string WindowNames::operator()(const WindowVerdict& verdict) {
     return "W" + std::to_string(number) + " " + windowName(verdict);
 }
 
-std::string WindowNames::operator()(Run& run, const Element& window, const Verdicts& verdicts) {
-    if (const WindowVerdict* verdict = verdicts.find(window)) return (*this)(*verdict);
-    return (*this)(judgeWindow(run, window));
-}
-
 }  // namespace explain

@@ -18,8 +18,8 @@ public:
         : numbers_(elementMap<std::size_t>(desktop)) {}
 
     std::string operator()(const WindowVerdict& verdict);
-    // The verdict among `verdicts` for this window, else one judged now.
-    std::string operator()(Run& run, const Element& window, const Verdicts& verdicts);
+    // Whether this window has been named.
+    bool known(const Element& window) const { return numbers_.count(window) != 0; }
 
 private:
     ElementMap<std::size_t> numbers_;

@@ -20,16 +20,6 @@ WindowVerdict judgeWindow(Run& run, const Element& window) {
     return judgeWindow(run, window, isNew(run, window));
 }
 
-void Verdicts::add(Kept verdict) {
-    index_.emplace(verdict->window, list_.size());  // a window listed twice keeps its first
-    list_.push_back(std::move(verdict));
-}
-
-const WindowVerdict* Verdicts::find(const Element& window) const {
-    auto found = index_.find(window);
-    return found == index_.end() ? nullptr : list_[found->second].get();
-}
-
 std::string windowName(const WindowVerdict& verdict) {
     std::string kind = (verdict.role.empty() ? "(no role)" : verdict.role) + "/" +
                        (verdict.subrole.empty() ? "(no subrole)" : verdict.subrole);

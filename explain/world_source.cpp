@@ -4,8 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/world_file.h"
 
@@ -15,33 +13,36 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The moments at which the effects fall due, and what each names.
-void collectEffects(const Json& effects, std::uint64_t at, LoadedWorld& loaded) {
+std::uint64_t micros(const Json& seconds) {
+    return seconds.is_number() ? platform::sim::toMicros(seconds.get<double>()) : 0;
+}
+
+// The moments at which the effects fall due; "after" schedules more.
+void collectEffects(const Json& effects, std::uint64_t at, std::vector<std::uint64_t>& moments) {
     if (!effects.is_array()) return;
     for (const Json& effect : effects) {
-        if (!effect.is_object()) continue;
-        Touched& touched = loaded.touched[at];
-        for (const char* key : {"open", "close", "set", "unset", "renew"})
-            if (auto named = effect.find(key); named != effect.end() && named->is_string())
-                touched.ids.push_back(named->get<std::string>());
-        if (effect.contains("quit")) touched.everything = true;
-        if (!effect.contains("after")) continue;
-        const std::uint64_t due = at + platform::sim::toMicros(effect["after"].get<double>());
-        loaded.moments.push_back(due);
-        if (effect.contains("do")) collectEffects(effect["do"], due, loaded);
+        if (!effect.is_object() || !effect.contains("after")) continue;
+        const std::uint64_t due = at + micros(effect["after"]);
+        moments.push_back(due);
+        if (effect.contains("do")) collectEffects(effect["do"], due, moments);
     }
 }
 
-void collectEvents(const Json& world, LoadedWorld& loaded) {
-    if (!world.contains("events")) return;
-    for (const Json& event : world["events"]) {
-        const std::uint64_t at = platform::sim::toMicros(event["at"].get<double>());
-        loaded.moments.push_back(at);
-        if (event.contains("do")) collectEffects(event["do"], at, loaded);
+std::vector<std::uint64_t> collectMoments(const Json& world, std::uint64_t ownStart) {
+    std::vector<std::uint64_t> all;
+    if (auto events = world.find("events"); events != world.end() && events->is_array()) {
+        for (const Json& event : *events) {
+            const std::uint64_t at = micros(event["at"]);
+            all.push_back(at);
+            if (event.contains("do")) collectEffects(event["do"], at, all);
+        }
     }
-    std::vector<std::uint64_t>& moments = loaded.moments;
+    std::vector<std::uint64_t> moments;
+    for (std::uint64_t at : all)
+        if (at > ownStart) moments.push_back(at - ownStart);
     std::sort(moments.begin(), moments.end());
     moments.erase(std::unique(moments.begin(), moments.end()), moments.end());
+    return moments;
 }
 
 // Far above the nesting any world that loads may have, far below what
@@ -60,21 +61,37 @@ bool shallow(const Json& root) {
     return true;
 }
 
-// Such a world loads on the virtual clock exactly when it loads as it is,
-// and fails with the same message: only its clock differs, and that is one
-// of the two it may name.
-bool onlyTheClockToChange(std::string_view text, const Json& world) {
+// Such a world loads with another clock and start exactly when it loads as
+// it is, and fails with the same message: only those two keys change.
+bool onlyClockAndStartToChange(std::string_view text, const Json& world) {
     if (!world.is_object() || text.find('\0') != std::string_view::npos) return false;
     auto clock = world.find("clock");
-    return (clock == world.end() || *clock == "virtual" || *clock == "real") && shallow(world);
+    if (clock != world.end() && *clock != "virtual" && *clock != "real") return false;
+    auto start = world.find("start");
+    if (start != world.end() && !start->is_number()) return false;
+    return shallow(world);
 }
 
 }  // namespace
 
+Json startingWorld(const LoadedWorld& world, std::uint64_t startMicros) {
+    Json text = world.world;
+    text["clock"] = "virtual";
+    const std::uint64_t start = world.ownStart + startMicros;
+    if (start == 0) {
+        text.erase("start");
+    } else {
+        text["start"] = static_cast<double>(start) / 1e6;
+    }
+    return text;
+}
+
+std::unique_ptr<platform::sim::SimDesktop> desktopAt(const LoadedWorld& world,
+                                                     std::uint64_t startMicros) {
+    return platform::sim::SimDesktop::fromJsonText(startingWorld(world, startMicros).dump());
+}
+
 LoadedWorld worldFromText(std::string_view text) {
-    // A large world takes much of ax-explain's time to load, so a good one is
-    // loaded once; a faulty one is loaded as it is, for the loader's own
-    // message.
     std::optional<Json> world;
     try {
         world = Json::parse(text.begin(), text.end());
@@ -82,20 +99,23 @@ LoadedWorld worldFromText(std::string_view text) {
     }
     LoadedWorld loaded;
     try {
-        if (!world || !onlyTheClockToChange(text, *world))
+        if (!world || !onlyClockAndStartToChange(text, *world))
             throw platform::sim::WorldError("$: nested too deeply to explain");
-        (*world)["clock"] = "virtual";
-        loaded.desktop = platform::sim::SimDesktop::fromJsonText(world->dump());
+        loaded.world = std::move(*world);
+        Json checked = loaded.world;
+        checked["clock"] = "virtual";
+        platform::sim::SimDesktop::fromJsonText(checked.dump());  // the loader's checks, once
     } catch (const platform::sim::WorldError&) {
         platform::sim::SimDesktop::fromJsonText(text);  // throws the message a run would give
         throw;
     }
-    collectEvents(*world, loaded);
+    if (auto start = loaded.world.find("start"); start != loaded.world.end())
+        loaded.ownStart = micros(*start);
+    loaded.moments = collectMoments(loaded.world, loaded.ownStart);
     return loaded;
 }
 
 LoadedWorld worldFromFile(const std::string& path) {
-    // The file is read once and its faults named as sync-helper names them.
     try {
         return worldFromText(platform::sim::readWorldFile(path));
     } catch (const platform::sim::WorldError& e) {

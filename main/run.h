@@ -49,3 +49,11 @@ struct Run {
     bool settled = false;
     text::Pattern failureWording{text::kFailurePattern, true};
 };
+
+// Compiles the Synchronize-title pattern into `run.syncTitle`, as start-up does.
+void compileSyncTitle(Run& run);
+
+// Gives `to` the state of `from` (everything but the platform, the command
+// line and the report), so that a tool can ask the workflow's own questions
+// of the same moment through another platform without touching the run.
+void copyRunState(Run& to, const Run& from);

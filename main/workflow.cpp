@@ -44,7 +44,7 @@ PhaseResult startUp(Run& run) {
     os.activate(*premiere, platform::kActivateIgnoringOtherApps);
     log(run, "premiere " + premiere->bundleIdentifier.value_or("") + " pid " +
                  std::to_string(run.pid));
-    run.syncTitle.emplace(text::kSyncTitlePattern, true);
+    compileSyncTitle(run);
     return std::nullopt;
 }
 

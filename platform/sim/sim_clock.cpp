@@ -44,6 +44,16 @@ Schedule::Entry Schedule::pop() {
     return entry;
 }
 
+void Schedule::shiftEarlier(std::uint64_t micros) {
+    std::vector<Entry> entries;
+    entries.reserve(queue_.size());
+    for (; !queue_.empty(); queue_.pop()) entries.push_back(queue_.top());
+    for (Entry& entry : entries) {
+        entry.atMicros = entry.atMicros > micros ? entry.atMicros - micros : 0;
+        queue_.push(entry);  // sequences kept: the order among equals stays
+    }
+}
+
 std::uint64_t toMicros(double seconds) {
     if (!(seconds > 0)) return 0;
     // Far beyond any run; keeps the conversion defined for absurd inputs.

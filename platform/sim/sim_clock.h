@@ -50,6 +50,8 @@ public:
     void add(std::uint64_t atMicros, EffectListId effects);
     std::optional<std::uint64_t> nextTime() const;
     Entry pop();
+    // Every entry falls due `micros` sooner; none may be due before that.
+    void shiftEarlier(std::uint64_t micros);
 
 private:
     struct Later {

@@ -372,6 +372,31 @@ AttributeResult SimDesktop::copyAttributeValue(const Element& element,
                               timeoutOf(*world_, h != nullptr ? h->app : kNoApp));
 }
 
+namespace {
+
+// What a read of `attr` answers in the world's present state; `hung` is set
+// when the application leaves it unanswered.
+AttributeResult answerNow(const World& w, const Element& element, AttrId attr, bool& hung) {
+    hung = false;
+    if (ofQuitApplication(w, element)) return {kCannotComplete, std::nullopt};
+    const SimElement* h = live(w, element);
+    if (h == nullptr) return {kInvalidElement, std::nullopt};
+    if (attr == w.axFrontmost && w.appOfElement(h->node) != kNoApp) {
+        // An application element tells the front as it is, whatever its
+        // definition says.
+        return {kSuccess, w.front != kNoApp && w.apps[w.front].ui == h->node};
+    }
+    const AttrValue* value = w.nodes[h->node].find(attr);
+    if (value == nullptr) return {kAttributeUnsupported, std::nullopt};
+    if (std::holds_alternative<HangValue>(*value)) {
+        hung = true;
+        return {kCannotComplete, std::nullopt};
+    }
+    return answer(w, *value, h->app);
+}
+
+}  // namespace
+
 AttributeResult SimDesktop::copyAttributeValue(const Element& element, std::string_view attribute,
                                                std::uint64_t hangTimeoutMicros) {
     World& w = *world_;
@@ -382,29 +407,40 @@ AttributeResult SimDesktop::copyAttributeValue(const Element& element, std::stri
         if (attr >= w.readsByAttr.size()) w.readsByAttr.resize(attr + 1, 0);
         ++w.reads;
         ++w.readsByAttr[attr];
-        if (ofQuitApplication(w, element)) return {kCannotComplete, std::nullopt};
-        AttributeResult result{kInvalidElement, std::nullopt};
-        if (const SimElement* h = live(w, element)) {
-            const AttrValue* value = w.nodes[h->node].find(attr);
-            if (attr == w.axFrontmost && w.appOfElement(h->node) != kNoApp) {
-                // An application element tells the front as it is, whatever
-                // its definition says.
-                result = {kSuccess, w.front != kNoApp && w.apps[w.front].ui == h->node};
-            } else if (value == nullptr) {
-                result = {kAttributeUnsupported, std::nullopt};
-            } else if (std::holds_alternative<HangValue>(*value)) {
-                // The application does not answer: the whole time-out passes.
-                ++w.hungReads;
-                passTime(w, hangTimeoutMicros);
-                return {kCannotComplete, std::nullopt};
-            } else {
-                result = answer(w, *value, h->app);
-            }
+        bool hung = false;
+        AttributeResult result = answerNow(w, element, attr, hung);
+        if (hung) {
+            // The application does not answer: the whole time-out passes.
+            ++w.hungReads;
+            passTime(w, hangTimeoutMicros);
+            return result;
         }
-        passTime(w, w.latencyMicros);
+        if (!ofQuitApplication(w, element)) passTime(w, w.latencyMicros);
         return result;
     });
 }
+
+AttributeResult SimDesktop::peekAttributeValue(const Element& element, std::string_view attribute,
+                                               bool* unanswered) const {
+    const World& w = *world_;
+    bool hung = false;
+    AttributeResult result = guarded(AttributeResult{}, [&]() -> AttributeResult {
+        if (!element) return {kInvalidElement, std::nullopt};
+        std::optional<AttrId> attr = w.names.find(attribute);
+        if (!attr) {
+            // A name no world element has: unsupported wherever it is live.
+            const bool quit = ofQuitApplication(w, element);
+            if (quit) return {kCannotComplete, std::nullopt};
+            return {live(w, element) != nullptr ? kAttributeUnsupported : kInvalidElement,
+                    std::nullopt};
+        }
+        return answerNow(w, element, *attr, hung);
+    });
+    if (unanswered != nullptr) *unanswered = hung;
+    return result;
+}
+
+std::uint64_t SimDesktop::effectsApplied() const { return world_->effectsApplied; }
 
 int SimDesktop::performAction(const Element& element, std::string_view action) {
     World& w = *world_;

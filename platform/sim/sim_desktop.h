@@ -82,6 +82,15 @@ public:
     // Reads so far that the application did not answer ("hang"), however
     // long each was made to wait.
     std::uint64_t hungReads() const;
+    // Effects applied so far (timed or in reaction): while it stays the
+    // same, nothing in the world has changed but the clock.
+    std::uint64_t effectsApplied() const;
+    // The answer a read would get now, for a tool that looks on without
+    // taking part: no time passes, nothing is counted or traced, and a
+    // request the application would leave unanswered fails at once with
+    // -25204 (`unanswered` then says so).
+    AttributeResult peekAttributeValue(const Element& element, std::string_view attribute,
+                                       bool* unanswered = nullptr) const;
 
     // The system's side of bringing an application forward, for a stand-in
     // of the real system (see "activation" in the world format):

@@ -187,6 +187,7 @@ void renew(World& w, const Effect& e) {
 }
 
 void apply(World& w, const Effect& e) {
+    if (e.kind != Effect::Kind::After) ++w.effectsApplied;
     switch (e.kind) {
     case Effect::Kind::Open: open(w, e); break;
     case Effect::Kind::Close: close(w, e); break;

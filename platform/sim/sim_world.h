@@ -178,6 +178,7 @@ public:
     std::uint64_t reads = 0;
     std::uint64_t actions = 0;
     std::uint64_t hungReads = 0;  // reads the application did not answer
+    std::uint64_t effectsApplied = 0;  // every effect but "after", whether it changed anything
     std::vector<std::uint64_t> readsByAttr;  // by AttrId
     RequestCounters countersView;            // rebuilt on demand
 

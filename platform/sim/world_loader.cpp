@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sim/json_checks.h"
+#include "platform/sim/sim_effects.h"
 
 namespace platform::sim {
 
@@ -43,6 +44,8 @@ public:
         }
         if (const json* v = member(root, "trusted")) w_.trusted = boolean(*v, path.key("trusted"));
         if (const json* v = member(root, "latency")) w_.latencyMicros = seconds(*v, path.key("latency"));
+        std::uint64_t startMicros = 0;
+        if (const json* v = member(root, "start")) startMicros = seconds(*v, path.key("start"));
         if (const json* v = member(root, "failKeyDown")) {
             w_.failKeyDown = boolean(*v, path.key("failKeyDown"));
         }
@@ -77,10 +80,23 @@ public:
                                  " is not an application element (the \"ui\" of an app)");
         }
         w_.readsByAttr.assign(w_.names.size(), 0);
+        beginAt(startMicros);
         w_.clock.start(clock);
     }
 
 private:
+    // A world may begin later in its own timeline (a recording run from the
+    // moment a program would have been started in it): what falls due by
+    // then is applied before the first request, on a clock that does not
+    // wait, and the rest is due that much sooner. Nothing of it is traced.
+    void beginAt(std::uint64_t startMicros) {
+        if (startMicros == 0) return;
+        w_.clock.start(Clock::Kind::Virtual);
+        passTime(w_, startMicros);
+        w_.schedule.shiftEarlier(startMicros);
+        w_.trace = Trace{};
+    }
+
     template <typename F>
     void eachItem(const json& root, const char* key, const Path& path, F&& f) {
         const json* list = member(root, key);
