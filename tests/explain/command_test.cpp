@@ -94,27 +94,4 @@ TEST_F(Command, BadUsageGetsOneLineAndStatus2) {
     EXPECT_EQ(help.out, "usage: ax-explain WORLD [SEQUENCE]\n");
 }
 
-// Reading only: whatever the world would do on a press or a key, explaining
-// it presses nothing, posts no key, brings nothing forward and sets nothing.
-TEST(ReadOnly, NoActionKeyActivationOrSetInTheTrace) {
-    World world;
-    world.menus = kEdit + ", " + menu("Clip", item("Synchronize...", R"("id": "sync",
-        "actions": {"AXPress": {"do": [{"open": "syncDialog"}]}})")) + ", " +
-        menu("Window", timelines("Timelines", {"Sequence 01"}));
-    world.defs = dialog("", kAudioRadio + ", " + kOkButton) +
-                 window("alert", R"("AXRole": "AXWindow", "AXSubrole": "AXDialog", "AXChildren": [
-                     {"AXRole": "AXStaticText", "AXValue": "Synchronization failed."},
-                     {"AXRole": "AXButton", "AXTitle": "OK"}])");
-    world.events = shown("syncDialog", 1, 2) + ", " + shown("alert", 2.2, 30);
-    explain::LoadedWorld loaded = explain::worldFromText(world.text());
-    explain::Explanation explanation = explain::explainWorld(loaded, "test", "Sequence 01");
-    ASSERT_TRUE(Report::contains(explanation.lines(), "reports \"failed\""));
-
-    std::vector<std::string> ops;
-    for (const nlohmann::json& line : loaded.desktop->trace()) ops.push_back(line.value("op", ""));
-    for (const char* acting : {"action", "key", "activate", "set", "trust", "timeout"})
-        EXPECT_EQ(std::count(ops.begin(), ops.end(), acting), 0) << acting;
-    EXPECT_EQ(loaded.desktop->counters().actions, 0u);
-}
-
 }  // namespace

@@ -95,10 +95,16 @@ inline std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-inline Report explained(const std::string& world, std::optional<std::string> sequence = {}) {
+// The report on a world for sync-helper's command line `args`.
+inline Report explained(const std::string& world, const std::vector<std::string>& args = {}) {
     explain::LoadedWorld loaded = explain::worldFromText(world);
-    explain::Explanation explanation = explain::explainWorld(loaded, "test world", sequence);
-    return {explanation.lines(), explanation.warnings()};
+    explain::Explained explanation = explain::explainWorld(loaded, "test world", args);
+    return {explanation.report.lines(), explanation.report.warnings()};
+}
+
+// The same with a sequence named as sync-helper's first argument.
+inline Report explained(const std::string& world, const std::optional<std::string>& sequence) {
+    return explained(world, sequence ? std::vector<std::string>{*sequence} : std::vector<std::string>{});
 }
 
 }  // namespace explaintest
