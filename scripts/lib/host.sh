@@ -27,6 +27,14 @@ fi
 sim_sync_helper_in() { echo "$1/$sim_sync_helper"; }
 sim_ax_capture_in() { echo "$1/capture/$sim_ax_capture"; }
 
+# The benchmarks' switch for a script that configures the build folder $1
+# only to build one program there: off in a new folder (Google Benchmark need
+# not be installed for that), otherwise as the folder has it, so that the
+# benchmarks configured there by hand (bench/README.md) stay configured.
+bench_switch() {
+  [ -f "$1/CMakeCache.txt" ] || echo -DVELLORAN_BENCH=OFF
+}
+
 # GNU time, through which scripts/lib/measure reads a program's peak memory
 # on Linux; Debian installs it on demand. A Mac's kernel gives the peak
 # itself (its /usr/bin/time is BSD's, with other options).

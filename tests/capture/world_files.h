@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "world_listing.h"
+
 namespace capturetest {
 
 inline std::string slurp(const std::filesystem::path& path) {
@@ -21,14 +23,9 @@ inline std::string slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Sorted, so that case names keep their order.
-inline std::vector<std::filesystem::path> worldFiles() {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(WORLDS_DIR))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+// Sorted, so that case names keep their order; a file that is not JSON is
+// left out here and reported by the simulated desktop's tests.
+inline std::vector<std::filesystem::path> worldFiles() { return world_listing::jsonWorldFiles(); }
 
 // "languages/german.json" -> "languages_german" and the suffix.
 inline std::string caseName(const std::filesystem::path& file, const std::string& suffix) {

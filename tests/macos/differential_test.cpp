@@ -11,6 +11,7 @@
 
 #include "helper/workflow_world.h"
 #include "macos/traced_run.h"
+#include "world_listing.h"
 
 namespace {
 
@@ -61,11 +62,7 @@ std::vector<Differential> worldFiles() {
     const std::vector<std::vector<std::string>> commandLines = {
         {"Sequence 01", "--select-all"}, {"Sequence 01"}, {"--deselect-only"}};
     std::vector<Differential> cases;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(WORLDS_DIR))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
+    for (const fs::path& file : world_listing::jsonWorldFiles()) {
         for (std::size_t i = 0; i < commandLines.size(); ++i) {
             std::string name = fs::relative(file, WORLDS_DIR).replace_extension().string() + "_" + std::to_string(i);
             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');

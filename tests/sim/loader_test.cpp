@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "sim_support.h"
+#include "world_listing.h"
 
 namespace simtest {
 namespace {
@@ -229,6 +230,25 @@ TEST_F(SimLoaderFiles, ReadsAGoodFile) {
     auto sim = SimDesktop::fromFile(write("good.json", R"({"apps": [{"pid": 5, "bundle": "b"}]})"));
     ASSERT_EQ(sim->runningApplications().size(), 1u);
     EXPECT_EQ(sim->runningApplications()[0].processIdentifier, 5);
+}
+
+// Every file under worlds/ is a whole world: the other test programs run each
+// one. A file that fails here says why, where they would only leave it out.
+TEST(WorldFiles, EveryFileUnderWorldsLoads) {
+    const auto files = world_listing::allWorldFiles();
+    ASSERT_FALSE(files.empty()) << "no world files under " << WORLDS_DIR;
+    for (const std::filesystem::path& file : files) {
+        if (std::filesystem::file_size(file) == 0) {
+            ADD_FAILURE() << file.string() << " is empty: `ax-capture > FILE` leaves that when the capture "
+                          << "fails. Remove it, or capture again with --out FILE, which leaves nothing on failure.";
+            continue;
+        }
+        try {
+            SimDesktop::fromFile(file.string());
+        } catch (const WorldError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
 }
 
 }  // namespace
