@@ -36,6 +36,7 @@ public:
 
     std::optional<std::uint64_t> pressAt;
     bool tookDialog = false;
+    std::uint64_t lastLookAt = 0;  // when the run last began to read a window list
 
     bool isProcessAlive(std::int32_t pid) override { return !cut() && inner_.isProcessAlive(pid); }
     std::vector<platform::RunningApplication> runningApplications() override {
@@ -47,6 +48,7 @@ public:
     }
     AttributeResult copyAttributeValue(const Element& element, std::string_view attribute) override {
         if (cut()) return {};
+        if (attribute == "AXWindows") lastLookAt = clockMicros(desktop_);
         return inner_.copyAttributeValue(element, attribute);
     }
     int performAction(const Element& element, std::string_view action) override {
@@ -89,7 +91,7 @@ private:
 struct Trial {
     std::optional<std::uint64_t> pressAt;  // from the trial's start
     bool tookDialog = false;
-    std::uint64_t endedAt = 0;
+    std::uint64_t lastLookAt = 0;
     std::int32_t pid = 0;
 };
 
@@ -99,7 +101,7 @@ Trial trial(const LoadedWorld& world, std::uint64_t start, const std::vector<std
     Run run(platform, args);
     platform.watch(run);
     runSyncHelper(run);
-    return {platform.pressAt, platform.tookDialog, clockMicros(*desktop), run.pid};
+    return {platform.pressAt, platform.tookDialog, platform.lastLookAt, run.pid};
 }
 
 // The first moment of the world at which sync-helper's dialog() would take a
@@ -135,8 +137,8 @@ StartMoment chooseStart(const LoadedWorld& world, const std::vector<std::string>
     if (!first.pressAt) return asItIs("sync-helper never presses Synchronize in this world");
     const std::optional<std::uint64_t> dialogAt = dialogMoment(world, first.pid, args);
     if (!dialogAt) return asItIs("no window of this world is ever taken by its title as the Synchronize dialog");
-    if (*dialogAt <= first.endedAt)
-        return asItIs("its Synchronize dialog appears while sync-helper is still trying to open it");
+    if (*dialogAt <= first.lastLookAt)
+        return asItIs("its Synchronize dialog appears while sync-helper still looks for it");
 
     // The press moves with the start when the state before it differs (a
     // latency, a busy stretch), so the start is found in a few trials.
