@@ -122,10 +122,12 @@ void RunCommentary::windowList(const platform::AttributeResult& result, bool una
         stockTaken_ = true;
         menusDue_ = 2;  // once the run has read its command line, after this request
     }
-    const std::vector<Element>* open = result.code == platform::kSuccess && result.value
-                                           ? std::get_if<std::vector<Element>>(&*result.value)
-                                           : nullptr;
-    if (open == nullptr) {
+    // The list as sync-helper takes it (its own reading of the answer).
+    const bool readable = result.code == platform::kSuccess && result.value &&
+                          std::holds_alternative<std::vector<Element>>(*result.value);
+    const std::optional<std::vector<Element>> open =
+        readable ? ::windowList(peek_, run_->app) : std::nullopt;
+    if (!open) {
         std::string line = "the window list cannot be read";
         line += unanswered ? ": Premiere leaves it unanswered for " + secondsText(nowMicros() - at) +
                                  ", sync-helper's messaging time-out"

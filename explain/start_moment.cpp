@@ -104,8 +104,8 @@ Trial trial(const LoadedWorld& world, std::uint64_t start, const std::vector<std
     return {platform.pressAt, platform.tookDialog, platform.lastLookAt, run.pid};
 }
 
-// The first moment of the world at which sync-helper's dialog() would take a
-// window by its title.
+// The first moment of the world at which a window sync-helper reads in its
+// window list has a title that names Synchronize (its own title test).
 std::optional<std::uint64_t> dialogMoment(const LoadedWorld& world, std::int32_t pid,
                                           const std::vector<std::string>& args) {
     std::unique_ptr<SimDesktop> desktop = desktopAt(world, 0);
@@ -114,11 +114,15 @@ std::optional<std::uint64_t> dialogMoment(const LoadedWorld& world, std::int32_t
     look.pid = pid;
     look.app = desktop->applicationElement(pid);
     compileSyncTitle(look);
-    look.before = windows(peek, look.app);
-    if (findDialog(look).byTitle) return 0;
+    auto titled = [&] {
+        for (const Element& window : windows(peek, look.app))
+            if (matches(look, title(peek, window))) return true;
+        return false;
+    };
+    if (titled()) return 0;
     for (std::uint64_t moment : world.moments) {
         desktop->sleepMicroseconds(moment - clockMicros(*desktop));
-        if (findDialog(look).byTitle) return moment;
+        if (titled()) return moment;
     }
     return std::nullopt;
 }
