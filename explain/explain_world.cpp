@@ -48,7 +48,7 @@ Explained explainWorld(const LoadedWorld& world, const std::string& shownName,
     RunCommentary commentary(*desktop, out);
     ObservingPlatform observer(*desktop, commentary);
     Run run(observer, args);
-    commentary.watch(run);
+    commentary.watch(run, explained.start.micros);
     out.blank();
     const Outcome outcome = runSyncHelper(run);
 

@@ -46,12 +46,19 @@ std::string keyName(std::uint16_t code, std::uint64_t flags) {
 RunCommentary::RunCommentary(platform::sim::SimDesktop& desktop, Explanation& out)
     : desktop_(desktop), out_(out), peek_(desktop), names_(desktop), textWarned_(elementSet(desktop)) {}
 
-void RunCommentary::watch(const Run& run) {
+void RunCommentary::watch(const Run& run, std::uint64_t startMicros) {
     run_ = &run;
+    startMicros_ = startMicros;
     look_ = std::make_unique<Run>(peek_, run.args);
 }
 
 std::uint64_t RunCommentary::nowMicros() { return platform::sim::toMicros(desktop_.clockSeconds()); }
+
+std::string RunCommentary::atText(std::uint64_t at) const {
+    std::string text = "At " + secondsText(at);
+    if (startMicros_ > 0) text += " (" + secondsText(startMicros_ + at) + " into the world)";
+    return text;
+}
 
 void RunCommentary::say(std::uint64_t at, const std::string& line) {
     flushRepeated();
@@ -146,7 +153,7 @@ void RunCommentary::windowList(const platform::AttributeResult& result, bool una
             stock ? "At the start (" + secondsText(at) +
                         "), sync-helper takes stock of these windows before it presses anything, so "
                         "none of them is new:"
-                  : "At " + secondsText(at) + ", sync-helper reads the window list:");
+                  : atText(at) + ", sync-helper reads the window list:");
 }
 
 std::string RunCommentary::judgedLine(const Element& window, bool stock, const DialogChoice& choice,
@@ -294,7 +301,7 @@ void RunCommentary::showDialog() {
     const WindowVerdict verdict = judgeWindow(*look_, run_->box, isNew(*look_, run_->box));
     flushRepeated();
     out_.blank();
-    out_.line("At " + secondsText(nowMicros()) + ", sync-helper has taken its Synchronize dialog:");
+    out_.line(atText(nowMicros()) + ", sync-helper has taken its Synchronize dialog:");
     explainDialog(*look_, choice, verdict, names_(verdict), out_, 1);
     out_.blank();
 }
@@ -314,7 +321,7 @@ void RunCommentary::conclude(const Outcome& outcome, const std::vector<std::uint
                               std::equal(open.begin(), open.end(), lastList_.begin(),
                                          [&](const Element& a, const Element& b) { return desktop_.equal(a, b); });
         if (!sameList || judgedAtEffects_ != desktop_.effectsApplied())
-            listing(open, false, "At " + secondsText(endedAt) + ", as sync-helper ends:");
+            listing(open, false, atText(endedAt) + ", as sync-helper ends:");
     }
     flushRepeated();
     out_.blank();

@@ -26,8 +26,9 @@ class RunCommentary final : public RunWatcher {
 public:
     RunCommentary(platform::sim::SimDesktop& desktop, Explanation& out);
 
-    // The run to follow; its platform observes the same desktop.
-    void watch(const Run& run);
+    // The run to follow; its platform observes the same desktop. The run
+    // starts `startMicros` into the world's own timeline.
+    void watch(const Run& run, std::uint64_t startMicros = 0);
 
     void read(const Element& element, std::string_view attribute,
               const platform::AttributeResult& result, bool unanswered,
@@ -44,6 +45,8 @@ public:
 
 private:
     std::uint64_t nowMicros();
+    // "At 1.2 s", with the world's own time beside it when the run starts later.
+    std::string atText(std::uint64_t at) const;
     // A line that may repeat (the same unanswered read at every poll): said
     // once, with how often and until when it came again.
     void repeated(std::uint64_t at, std::string line);
@@ -69,6 +72,7 @@ private:
     PeekingPlatform peek_;
     WindowNames names_;
     const Run* run_ = nullptr;
+    std::uint64_t startMicros_ = 0;
     std::unique_ptr<Run> look_;  // the run's state, asked through the peeking platform
 
     std::size_t stepsShown_ = 0;
