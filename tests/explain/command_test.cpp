@@ -1,5 +1,5 @@
-// ax-explain as a program: its exit statuses and one-line messages, and
-// that explaining a world never acts on it.
+// ax-explain as a program: its command line (the world, then sync-helper's
+// own), its exit statuses and one-line messages.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,19 +79,63 @@ INSTANTIATE_TEST_SUITE_P(
                              R"({"events": [{"at": 1, "do": [{"open": "no\u009bwhere\u007f"}]}]})"}),
     [](const auto& info) { return info.param.name; });
 
+const std::string kUsage = "usage: ax-explain WORLD [SYNC-HELPER-ARGUMENT...] [--as-run FILE]";
+
 TEST_F(Command, BadUsageGetsOneLineAndStatus2) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{AX_EXPLAIN_PATH},
-          std::vector<std::string>{AX_EXPLAIN_PATH, "a.json", "Sequence 01", "more"}}) {
+    const fs::path world = write("world.json", World{}.text());
+    const fs::path written = dir / "run.json";
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{}, "no world file given"},
+        {{""}, "the world file's name is empty"},
+        {{world.string(), "Sequence 01", "--as-run"}, "--as-run needs a file name"},
+        {{world.string(), "--as-run", "", "Sequence 01"}, "--as-run needs a file name"},
+        {{world.string(), "--as-run", written.string(), "--as-run", (dir / "again.json").string()},
+         "--as-run given twice"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {AX_EXPLAIN_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         ProcessResult result = runProcess(args, {});
-        EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(lineCount(result.err), 1u) << result.err;
-        EXPECT_NE(result.err.find("usage: ax-explain WORLD [SEQUENCE]"), std::string::npos);
+        EXPECT_EQ(result.status, 2) << c.says;
+        EXPECT_EQ(result.out, "") << c.says;
+        EXPECT_EQ(result.err, "ax-explain: " + c.says + " (" + kUsage + ")\n");
     }
+    EXPECT_FALSE(fs::exists(written));
     ProcessResult help = runProcess({AX_EXPLAIN_PATH, "--help"}, {});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, "usage: ax-explain WORLD [SEQUENCE]\n");
+    EXPECT_EQ(help.out, kUsage + "\n");
+}
+
+// Whatever follows the world but --as-run and its file is sync-helper's
+// command line, flags and all, in its order.
+TEST_F(Command, PassesTheRestOfItsCommandLineToSyncHelper) {
+    World world;
+    world.menus = kEdit + ", " + kClip + ", " + menu("Window", timelines("Timelines", {"Sequence 01"}));
+    const fs::path file = write("world.json", world.text());
+    ProcessResult result = runProcess({AX_EXPLAIN_PATH, file.string(), "Sequence 01", "--as-run",
+                                       (dir / "run.json").string(), "--select-all"},
+                                      {});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\nCommand line: sync-helper \"Sequence 01\" \"--select-all\"\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("sync-helper logs \"focus Timelines \u2192 Sequence 01\""), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("sync-helper logs \"select all Select All\""), std::string::npos) << result.out;
+    EXPECT_TRUE(fs::exists(dir / "run.json"));
+}
+
+TEST_F(Command, AStartingWorldThatCannotBeWrittenGetsOneLineAndStatus2) {
+    const fs::path file = write("world.json", World{}.text());
+    const std::string nowhere = (dir / "no-such-folder" / "run.json").string();
+    ProcessResult result = runProcess({AX_EXPLAIN_PATH, file.string(), "--as-run", nowhere}, {});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "ax-explain: cannot write \"" + nowhere + "\"\n");
 }
 
 }  // namespace

@@ -52,11 +52,16 @@ TEST_F(EscapedReport, ShowsEveryControlOfTheWorldAndTheCommandLineAsAnEscape) {
     EXPECT_TRUE(onlyTerminalLines(result.out)) << result.out;
     for (const std::string& part : {
              std::string(R"(World: )") + dir.string() + R"(/hostile\nworld\x1b[0m.json)",
-             std::string(R"(Sequence: "Seq\n01\x1b")"),
+             std::string(R"(Command line: sync-helper "Seq\n01\x1b")"),
+             std::string(R"(Focus for "Seq\n01\x1b": no timeline item)"),
+             std::string(R"(sync-helper logs "menu Clip → Synchronize\x1b[31m...")"),
              std::string(R"(Clip → Synchronize\x1b[31m...  <- chosen)"),
              std::string(R"(opened: W2 AXWindow/AXDialog "Synchronize Clips\x00\x1b[2J\nAt 9.0 s")"),
-             std::string(R"(AXWindow/AXFloatingWindow "\r\t\u{009b}\u{2028}": new, not blocking)"),
-             std::string(R"(AXWindow/AXFloatingWindow "\r\t\u{009b}\u{2028}" shows text: "Working\x7f\nstill")"),
+             std::string(R"(AXWindow/AXFloatingWindow "\r\t\u{009b}\u{2028}": new, not blocking: subrole )"
+                         R"(AXFloatingWindow is no dialog subrole, AXModal not there, no progress or busy )"
+                         R"(indicator within 6 levels (2 elements searched); shows text "Working\x7f\nstill")"),
+             // The result line is JSON, escaped as sync-helper escapes it.
+             std::string(R"("dialog \"Synchronize Clips\u0000\u001b[2J\nAt 9.0 s\"")"),
          })
         EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
     // The forged section stays inside the line of the dialog's title.

@@ -39,7 +39,10 @@ inline const std::string kEdit =
 inline const std::string kClip = menu("Clip", item("Synchronize..."));
 
 // A Premiere (pid 4242) with these menus, the project window "main" open at
-// the start, further definitions (each preceded by a comma) and timed events.
+// the start, further definitions (each preceded by a comma), timed events and
+// further top-level members (each preceded by a comma, such as "latency").
+// It gives no press an effect: whatever sync-helper's run presses reaches
+// the simulated world and changes nothing there.
 struct World {
     std::string menus = kEdit + ", " + kClip;
     std::string main = R"({"id": "main", "AXRole": "AXWindow", "AXSubrole": "AXStandardWindow",
@@ -47,12 +50,13 @@ struct World {
     std::string windows = R"([{"ref": "main"}])";
     std::string defs;
     std::string events;
+    std::string top;
 
     std::string text() const {
         return R"({"apps": [{"bundle": "com.adobe.PremierePro.25", "pid": 4242, "ui": {
                    "id": "premiere", "AXRole": "AXApplication", "AXWindows": )" +
                windows + R"(, "AXMenuBar": {"AXRole": "AXMenuBar", "AXChildren": [)" + menus +
-               R"(]}}}], "defs": [)" + main + defs + R"(], "events": [)" + events + "]}";
+               R"(]}}}], "defs": [)" + main + defs + R"(], "events": [)" + events + "]" + top + "}";
     }
 };
 
@@ -77,9 +81,27 @@ inline std::string shown(const std::string& id, double opens, double closes) {
            std::to_string(closes) + R"(, "do": [{"close": ")" + id + R"("}]})";
 }
 
+inline const std::string kResultHeading = "The result line sync-helper prints:";
+
+// The line after the heading of the result line in a report's lines; empty
+// when there is none.
+inline std::string resultLineIn(const std::vector<std::string>& lines) {
+    auto heading = std::find(lines.begin(), lines.end(), kResultHeading);
+    return heading == lines.end() || heading + 1 == lines.end() ? "" : *(heading + 1);
+}
+
+// The same in a report as ax-explain prints it.
+inline std::string resultLineIn(const std::string& text) {
+    const std::size_t heading = text.find("\n" + kResultHeading + "\n");
+    if (heading == std::string::npos) return "";
+    const std::size_t from = heading + kResultHeading.size() + 2;
+    return text.substr(from, text.find('\n', from) - from);
+}
+
 struct Report {
     std::vector<std::string> lines;
     std::vector<std::string> warnings;
+    std::string result;  // the result line it ends with
 
     bool hasLine(const std::string& part) const { return contains(lines, part); }
     bool hasWarning(const std::string& part) const { return contains(warnings, part); }
@@ -99,7 +121,8 @@ inline std::size_t lineCount(const std::string& text) {
 inline Report explained(const std::string& world, const std::vector<std::string>& args = {}) {
     explain::LoadedWorld loaded = explain::worldFromText(world);
     explain::Explained explanation = explain::explainWorld(loaded, "test world", args);
-    return {explanation.report.lines(), explanation.report.warnings()};
+    return {explanation.report.lines(), explanation.report.warnings(),
+            resultLineIn(explanation.report.lines())};
 }
 
 // The same with a sequence named as sync-helper's first argument.
