@@ -31,6 +31,8 @@ public:
                            bool dropped) = 0;
     // After each request of the run, whatever it was.
     virtual void afterRequest() = 0;
+    // The run read the clock (as it does for each step it logs).
+    virtual void clockRead(double seconds) = 0;
 };
 
 class ObservingPlatform final : public platform::ForwardingPlatform {
@@ -83,6 +85,11 @@ public:
     }
     int setMessagingTimeout(const platform::Element& element, double seconds) override {
         return after(inner_.setMessagingTimeout(element, seconds));
+    }
+    double now() override {
+        const double seconds = inner_.now();
+        watcher_.clockRead(seconds);
+        return seconds;
     }
     void sleepMicroseconds(std::uint64_t microseconds) override {
         inner_.sleepMicroseconds(microseconds);

@@ -1,8 +1,8 @@
 #include "run_commentary.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "dialog_controls.h"
 #include "dialog_report.h"
 #include "menu_report.h"
 #include "menus.h"
@@ -18,13 +18,6 @@ namespace {
 
 bool hasVisibleText(const std::string& text) {
     return text.find_first_not_of(' ') != std::string::npos;
-}
-
-// A step's time as the result line gives it, in tenths.
-std::string tenthsText(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
-    return text;
 }
 
 std::string keyName(std::uint16_t code, std::uint64_t flags) {
@@ -264,12 +257,21 @@ void RunCommentary::keyPosted(std::int32_t, std::uint16_t code, std::uint64_t fl
     say(nowMicros(), line);
 }
 
+// A step is logged with the clock the run read just before it, and shown
+// before the run reads the clock again or makes its next request.
 void RunCommentary::showSteps() {
     for (; stepsShown_ < run_->steps.size(); ++stepsShown_) {
-        const double at = stepsShown_ < run_->times.size() ? run_->times[stepsShown_] : 0;
+        const double at = std::max(0.0, lastClockRead_ - run_->began);
         flushRepeated();
-        out_.line("At " + tenthsText(at) + ": sync-helper logs " + inQuotes(run_->steps[stepsShown_], 200));
+        out_.line("At " + secondsText(platform::sim::toMicros(at)) + ": sync-helper logs " +
+                  inQuotes(run_->steps[stepsShown_], 200));
     }
+}
+
+void RunCommentary::clockRead(double seconds) {
+    if (run_ == nullptr) return;
+    showSteps();
+    lastClockRead_ = seconds;
 }
 
 void RunCommentary::afterRequest() {
@@ -306,12 +308,30 @@ void RunCommentary::showDialog() {
     out_.blank();
 }
 
+void RunCommentary::noteOldDialogs() {
+    copyRunState(*look_, *run_);
+    for (const Element& window : run_->before) {
+        look_->box = window;
+        collectControls(*look_);
+        if (!findAudio(*look_).element) continue;
+        const std::string name = windowNamed(window);
+        flushRepeated();
+        out_.line(name + " was open when sync-helper took stock and holds an Audio control, but "
+                         "dialog() takes a window only by a title that names Synchronize or as the first "
+                         "new one: had it opened after sync-helper started, it could have been taken.");
+        out_.warn(name + " holds an Audio control but was open from the start, so sync-helper did "
+                         "not take it as the Synchronize dialog: record from before the dialog opens.");
+    }
+    look_->box = nullptr;
+}
+
 void RunCommentary::conclude(const Outcome& outcome, const std::vector<std::uint64_t>& moments) {
-    if (menusDue_ > 0) {
+    afterRequest();
+    // A run that ended before it read its command line still found Premiere.
+    if (!menusShown_ && run_->syncTitle && run_->app) {
         menusDue_ = 0;
         showMenus();
     }
-    afterRequest();
     const std::uint64_t endedAt = nowMicros();
     copyRunState(*look_, *run_);
     std::vector<Element> open;
@@ -323,6 +343,7 @@ void RunCommentary::conclude(const Outcome& outcome, const std::vector<std::uint
         if (!sameList || judgedAtEffects_ != desktop_.effectsApplied())
             listing(open, false, atText(endedAt) + ", as sync-helper ends:");
     }
+    if (!run_->box && stockTaken_ && !run_->before.empty()) noteOldDialogs();
     flushRepeated();
     out_.blank();
     out_.line("sync-helper ends at " + secondsText(endedAt) + ": " +

@@ -37,6 +37,7 @@ public:
     void acted(int result) override;
     void keyPosted(std::int32_t pid, std::uint16_t code, std::uint64_t flags, bool dropped) override;
     void afterRequest() override;
+    void clockRead(double seconds) override;
 
     // After the run: how it ended, the windows then open, which of those a
     // success left open and when they closed (following the world through
@@ -65,6 +66,9 @@ private:
     // "W3 AXWindow/AXDialog \"Title\"": numbered as first seen.
     std::string windowNamed(const Element& window);
     void showMenus();
+    // After a run that took no dialog: windows open from the start that hold
+    // an Audio control, which the run could not take since they were not new.
+    void noteOldDialogs();
     void showDialog();
 
     platform::sim::SimDesktop& desktop_;
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<Run> look_;  // the run's state, asked through the peeking platform
 
     std::size_t stepsShown_ = 0;
+    double lastClockRead_ = 0;  // the run's last reading of the clock
     std::string acting_;  // the action under way, with what it acts on
     bool stockTaken_ = false;
     int menusDue_ = 0;  // requests still to come before the menus are shown

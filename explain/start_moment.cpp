@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "explanation.h"
 #include "menus.h"
 #include "peeking_platform.h"
 #include "platform/forwarding_platform.h"
@@ -141,8 +142,13 @@ StartMoment chooseStart(const LoadedWorld& world, const std::vector<std::string>
     if (!first.pressAt) return asItIs("sync-helper never presses Synchronize in this world");
     const std::optional<std::uint64_t> dialogAt = dialogMoment(world, first.pid, args);
     if (!dialogAt) return asItIs("no window of this world is ever taken by its title as the Synchronize dialog");
+    if (*dialogAt < *first.pressAt)
+        return asItIs("its Synchronize dialog appears at " + secondsText(*dialogAt) +
+                      ", before sync-helper started with the world presses Synchronize, at " +
+                      secondsText(*first.pressAt) + ", and no start is earlier");
     if (*dialogAt <= first.lastLookAt)
-        return asItIs("its Synchronize dialog appears while sync-helper still looks for it");
+        return asItIs("its Synchronize dialog appears at " + secondsText(*dialogAt) +
+                      ", while sync-helper still looks for it");
 
     // The press moves with the start when the state before it differs (a
     // latency, a busy stretch), so the start is found in a few trials.
