@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,10 +284,19 @@ struct Rule {
 
 void PrintTo(const Rule& r, std::ostream* os) { *os << r.name; }
 
-// The line a second signal ends the process with.
-void arm(capture::StopSignals& stop) {
+// The line an armed ending ends the process with.
+void arm(capture::StopSignals& stop, capture::Ending when = capture::Ending::OnASecondSignal) {
     stop.armEnding(
-        STDERR_FILENO, [](const char* signal) { return std::string("ended by ") + signal + "\n"; }, 2);
+        STDERR_FILENO, [](const char* signal) { return std::string("ended by ") + signal + "\n"; }, 2, when);
+}
+
+// The stop signals held back on the calling thread (a thread it starts
+// inherits that), or let through.
+void holdStopSignals(bool held) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+    ::pthread_sigmask(held ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
 }
 
 const Rule kRules[] = {
@@ -316,6 +326,32 @@ const Rule kRules[] = {
          ::_exit(3);
      },
      2, "^ended by SIGHUP\n$"},
+    // While nothing has been read (the platform or the world opening).
+    {"ArmedForAnyTheFirstEndsAtOnce",
+     [] {
+         capture::StopSignals stop;
+         arm(stop, capture::Ending::OnAnySignal);
+         std::raise(SIGTERM);
+         ::_exit(3);
+     },
+     2, "^ended by SIGTERM\n$"},
+    {"FirstBeforeArmingForAnyEndsWhenArmed",
+     [] {
+         capture::StopSignals stop;
+         std::raise(SIGINT);
+         arm(stop, capture::Ending::OnAnySignal);
+         ::_exit(3);
+     },
+     2, "^ended by SIGINT\n$"},
+    {"RearmedForASecondTheFirstIsNoted",
+     [] {
+         capture::StopSignals stop;
+         arm(stop, capture::Ending::OnAnySignal);
+         arm(stop);
+         std::raise(SIGHUP);
+         ::_exit(stop.first() == SIGHUP ? 0 : 3);
+     },
+     0, "^$"},
     {"SecondWhileAnOutputWaitsEndsTheWait",
      [] {
          capture::StopSignals stop;
@@ -360,6 +396,62 @@ const Rule kRules[] = {
          ::_exit(stop.first() == SIGINT && stop.second() == 0 ? 0 : 3);
      },
      0, "^$"},
+    // main's own: signals after it (the platform torn down, the process
+    // exiting) are noted, never the default handling's end.
+    {"KeptForTheProcess",
+     [] {
+         { const capture::StopSignals stop(capture::StopSignals::Lifetime::Process); }
+         std::raise(SIGTERM);
+         std::raise(SIGINT);
+         std::raise(SIGHUP);
+         ::_exit(0);
+     },
+     0, "^$"},
+    // A signal handled on a thread of its own, the main thread holding the
+    // signals back as system frameworks' threads may not: it ends the
+    // process there, once.
+    {"EndedOnAnotherThread",
+     [] {
+         capture::StopSignals stop;
+         arm(stop);
+         holdStopSignals(true);
+         std::thread taker([] {
+             holdStopSignals(false);
+             for (;;) ::pause();
+         });
+         ::kill(::getpid(), SIGINT);
+         ::kill(::getpid(), SIGTERM);
+         taker.join();
+     },
+     2, "^ended by SIG(INT|TERM)\n$"},
+    // Signals sent without pause and handled on another thread while the
+    // main thread arms and disarms the ending over and over, each time
+    // counting afresh. An ending comes only while it is armed ("A" written
+    // just before the arming): never after a disarming has returned ("D"),
+    // when the main thread would go on to a rename.
+    {"NeverEndsAfterItsDisarming",
+     [] {
+         { const capture::StopSignals installed(capture::StopSignals::Lifetime::Process); }
+         holdStopSignals(true);
+         std::thread taker([] {
+             holdStopSignals(false);
+             for (;;) ::pause();
+         });
+         std::thread sender([] {
+             for (;;) {
+                 ::kill(::getpid(), SIGINT);
+                 ::kill(::getpid(), SIGTERM);
+             }
+         });
+         for (;;) {
+             capture::StopSignals stop(capture::StopSignals::Lifetime::Process);
+             if (::write(STDERR_FILENO, "A", 1) != 1) ::_exit(3);
+             arm(stop, capture::Ending::OnAnySignal);
+             stop.disarmEnding();
+             if (::write(STDERR_FILENO, "D", 1) != 1) ::_exit(3);
+         }
+     },
+     2, "^(AD)*Aended by SIG(INT|TERM)\n$"},
 };
 
 class StopRule : public testing::TestWithParam<Rule> {};
