@@ -26,7 +26,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "capture/capture_command.h"
 #include "capture/output_file.h"
+#include "platform/forwarding_platform.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/write_fully.h"
 #include "signalled_process.h"
 #include "world_files.h"
@@ -113,14 +116,15 @@ enum class Blocked {
 struct BlockedWrite {
     Blocked blocked;
     bool recording;
-    int signal;
+    std::vector<int> signals;  // sent back to back
 };
 
 std::string blockedName(const BlockedWrite& c) {
     const char* where = c.blocked == Blocked::FifoNotRead         ? "FifoNotRead"
                         : c.blocked == Blocked::FifoWithoutReader ? "FifoWithoutReader"
                                                                   : "StandardOutputNotRead";
-    return std::string(where) + (c.recording ? "AfterARecording" : "") + "_" + signalName(c.signal);
+    return std::string(where) + (c.recording ? "AfterARecording" : "") + "_" +
+           (c.signals.size() == 1 ? signalName(c.signals[0]) : "ThreeBackToBack");
 }
 
 void PrintTo(const BlockedWrite& c, std::ostream* os) { *os << blockedName(c); }
@@ -129,12 +133,16 @@ std::vector<BlockedWrite> blockedWrites() {
     std::vector<BlockedWrite> rows;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         for (bool recording : {false, true}) {
-            rows.push_back({Blocked::FifoNotRead, recording, signal});
-            rows.push_back({Blocked::PipeNotRead, recording, signal});
+            rows.push_back({Blocked::FifoNotRead, recording, {signal}});
+            rows.push_back({Blocked::PipeNotRead, recording, {signal}});
         }
         // Opened before the capture starts, with or without a recording.
-        rows.push_back({Blocked::FifoWithoutReader, false, signal});
+        rows.push_back({Blocked::FifoWithoutReader, false, {signal}});
     }
+    // The first ends the wait; the others find the program saying so, and
+    // add nothing.
+    for (Blocked blocked : {Blocked::FifoNotRead, Blocked::FifoWithoutReader, Blocked::PipeNotRead})
+        rows.push_back({blocked, false, {SIGINT, SIGTERM, SIGHUP}});
     return rows;
 }
 
@@ -172,13 +180,20 @@ TEST_P(StopWhileWriting, EndsPromptlyWithWhatWasWritten) {
     const int readEnd = c.blocked == Blocked::PipeNotRead ? pipe.read : reader;
     if (!process.waitsForItsReader(readEnd))
         GTEST_SKIP() << "this system shows neither where a process waits nor, with no reader, what it wrote";
-    process.signal(c.signal);
+    for (int signal : c.signals) process.signal(signal);
     const stoptest::Exit exit = process.wait();
 
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.signal, 0);
     EXPECT_EQ(exit.status, 2);
-    const std::string stopped = std::string("stopped by ") + signalName(c.signal);
+    // Signals sent back to back may be taken in any order: the line names
+    // the one that ended the wait.
+    std::string stopped = std::string("stopped by ") + signalName(c.signals[0]);
+    for (int signal : c.signals) {
+        const std::string named = std::string("stopped by ") + signalName(signal) + " ";
+        if (exit.err.find(named) != std::string::npos) stopped = named.substr(0, named.size() - 1);
+    }
+    EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
     const std::string target =
         c.blocked == Blocked::PipeNotRead ? "the world to standard output" : "\"" + fifo + "\"";
     if (c.blocked == Blocked::FifoWithoutReader) {
@@ -534,6 +549,61 @@ TEST_P(ReplacedFileSync, SyncsTheFileThenTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacedFileSync, testing::ValuesIn(kSyncs),
                          [](const auto& info) { return info.param.name; });
+
+// --- A recording that cannot be put in place, through the whole command:
+// the target's name is taken by a folder while Premiere is read, so the
+// rename fails. The recording stays where it was written, and the one line
+// says where.
+
+class TargetTakenWhileReading : public platform::ForwardingPlatform {
+public:
+    TargetTakenWhileReading(std::unique_ptr<platform::sim::SimDesktop> sim, fs::path target)
+        : platform::ForwardingPlatform(*sim), sim_(std::move(sim)), target_(std::move(target)) {}
+
+    platform::AttributeResult copyAttributeValue(const platform::Element& element,
+                                                 std::string_view attribute) override {
+        if (!taken_) {
+            taken_ = true;
+            fs::remove(target_);
+            fs::create_directory(target_);
+            std::ofstream(target_ / "inside") << "a file";
+        }
+        return inner_.copyAttributeValue(element, attribute);
+    }
+
+private:
+    std::unique_ptr<platform::sim::SimDesktop> sim_;
+    fs::path target_;
+    bool taken_ = false;
+};
+
+TEST_F(StopScratch, ARecordingThatCannotBePutInPlaceIsKeptAndNamed) {
+    const fs::path target = dir / "recorded.json";
+    std::ofstream(target) << "an older recording";
+    const fs::path errPath = dir / "err";
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(err, 0);
+    const int status = capture::runAxCapture(
+        {"--record", "2", "--out", target.string()},
+        [&](std::string&) -> std::unique_ptr<platform::Platform> {
+            return std::make_unique<TargetTakenWhileReading>(
+                platform::sim::SimDesktop::fromJsonText(premiereWithButtons(3)), target);
+        },
+        -1, err);
+    ::close(err);
+
+    EXPECT_EQ(status, 2);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << slurp(errPath);
+    EXPECT_EQ(slurp(errPath), "ax-capture: cannot write \"" + target.string() +
+                                  "\": Is a directory; what was written is kept in \"" + kept[0].string() + "\"\n");
+    const auto world = nlohmann::json::parse(slurp(kept[0]), nullptr, false);
+    ASSERT_FALSE(world.is_discarded());
+    EXPECT_EQ(world["apps"][0]["pid"], 4242);
+    EXPECT_EQ(slurp(target / "inside"), "a file");
+}
 
 // --- Apple's full sync (F_FULLFSYNC) before the fsync it falls back on,
 // answered here for the system: whatever makes it fail but an interruption
