@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kStopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-// The ending's states. Only the main thread moves it out of kEnding's way
-// (disarming, arming); only a handler, or the main thread for a signal noted
-// before the arming, moves an armed state to kEnding, and nothing moves it
-// back: the one that did ends the process.
+// The ending's states. Only the main thread arms and disarms it; a handler,
+// or the main thread for a signal noted before the arming, moves an armed
+// state to kEnding, and nothing moves it back: the one that did ends the
+// process.
 constexpr int kDisarmed = 0;
 constexpr int kOnAnySignal = 1;
 constexpr int kOnASecondSignal = 2;
