@@ -60,9 +60,31 @@ void addFacts(std::vector<std::string>& summary, const CapturedApplication& appl
     summary.front() = factsSummary(*application.facts, application.bundle) + "; " + summary.front();
 }
 
-int capture(const CommandLine& line, const PlatformOpener& openPlatform, int outFd, int errFd) {
+int capture(const CommandLine& line, const PlatformOpener& openPlatform, int outFd, int errFd, StopSignals& stop) {
+    const std::string target = line.outPath ? "\"" + *line.outPath + "\"" : "the world to standard output";
+    // Until the world goes out, a stop signal that ends the program says
+    // that nothing was written, and nothing was: no temporary file exists
+    // while the ending is armed, and a file it would have replaced is
+    // untouched.
+    const auto armEnding = [&](Ending when) {
+        stop.armEnding(
+            errFd,
+            [&](const char* signal) {
+                return "ax-capture: " +
+                       printable::escapeControls("cannot write " + target + ": stopped by " + signal +
+                                                 " before anything was written") +
+                       "\n";
+            },
+            kFailure, when);
+    };
+    // Nothing is read yet: any stop signal, one that came since the program
+    // started too, ends it, also while a large world or the platform opens.
+    armEnding(Ending::OnAnySignal);
     std::string error;
     std::unique_ptr<platform::Platform> os = openPlatform(error);
+    // Disarmed while the output is checked: that makes (and removes) a
+    // temporary file, and a FIFO's wait for its reader ends by itself.
+    stop.disarmEnding();
     if (!os) return fail(errFd, error);
 
     // Made before the capture: a long walk must not end in "cannot write".
@@ -76,22 +98,14 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
         // world either: say so now, not after a long recording.
         return fail(errFd, "cannot write the world to standard output: open only for reading");
     }
+    // A signal during the check ends the program here.
+    armEnding(Ending::OnAnySignal);
 
-    // A first Ctrl-C or SIGTERM ends the walk or the recording, and what was
-    // read is still written; a second one ends the program, whatever it is
-    // doing, before anything is written (an output that waits for its
-    // reader says how far it got).
-    StopSignals stop;
-    const std::string target = line.outPath ? "\"" + *line.outPath + "\"" : "the world to standard output";
-    stop.armEnding(
-        errFd,
-        [&](const char* signal) {
-            return "ax-capture: " +
-                   printable::escapeControls("cannot write " + target + ": stopped by " + signal +
-                                             " before anything was written") +
-                   "\n";
-        },
-        kFailure);
+    // From here a first Ctrl-C or SIGTERM ends the walk or the recording,
+    // and what was read is still written; a second one ends the program,
+    // whatever it is doing, before anything is written (an output that
+    // waits for its reader says how far it got).
+    armEnding(Ending::OnASecondSignal);
     std::string text;
     std::vector<std::string> summary;
     CaptureStatus status = CaptureStatus::Captured;
@@ -115,7 +129,10 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
             addFacts(summary, captured.application);
         }
     }
-    if (status != CaptureStatus::Captured) stop.disarmEnding();
+    // From here the output answers a signal itself (a replacement is given
+    // up before its rename on a second one), and a signal after the world
+    // is out changes nothing.
+    stop.disarmEnding();
     if (status == CaptureStatus::NotTrusted) {
         return fail(errFd,
                     "no Accessibility permission: grant it to the app that started ax-capture "
@@ -127,16 +144,16 @@ int capture(const CommandLine& line, const PlatformOpener& openPlatform, int out
     }
 
     const bool written = file ? file->commit(text, error, [&] { return stop.second(); }) : writeAll(outFd, text, error);
-    stop.disarmEnding();
     if (!written) return fail(errFd, "cannot write " + target + ": " + error);
+    if (file && !file->warning().empty()) say(errFd, "wrote " + target + ", but " + file->warning());
     for (const std::string& summaryText : summary) say(errFd, summaryText);
     return kSuccess;
 }
 
 }  // namespace
 
-int runAxCapture(const std::vector<std::string>& arguments, const PlatformOpener& openPlatform,
-                 int outFd, int errFd) {
+int runAxCapture(const std::vector<std::string>& arguments, const PlatformOpener& openPlatform, int outFd,
+                 int errFd, StopSignals& stop) {
     try {
         const ParsedCommandLine parsed = parseCommandLine(arguments);
         if (!parsed.commandLine) return fail(errFd, parsed.error + "; usage: " + kUsage);
@@ -145,12 +162,20 @@ int runAxCapture(const std::vector<std::string>& arguments, const PlatformOpener
             writeAll(outFd, std::string("usage: ") + kUsage + "\n", error);
             return kSuccess;
         }
-        return capture(*parsed.commandLine, openPlatform, outFd, errFd);
+        return capture(*parsed.commandLine, openPlatform, outFd, errFd, stop);
     } catch (const std::exception& e) {
+        stop.disarmEnding();
         return fail(errFd, std::string("stopped: ") + e.what());
     } catch (...) {
+        stop.disarmEnding();
         return fail(errFd, "stopped by an unknown error");
     }
+}
+
+int runAxCapture(const std::vector<std::string>& arguments, const PlatformOpener& openPlatform, int outFd,
+                 int errFd) {
+    StopSignals stop;
+    return runAxCapture(arguments, openPlatform, outFd, errFd, stop);
 }
 
 }  // namespace capture

@@ -128,7 +128,7 @@ std::string temporaryPattern(const std::string& name) {
     return directory + base.substr(0, keep) + std::string(kTemporarySuffix);
 }
 
-// A temporary file beside the target, removed unless it was renamed.
+// A temporary file beside the target, removed unless it was renamed or kept.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& target) {
@@ -154,8 +154,8 @@ public:
         fd_ = -1;
         return closed == 0 ? 0 : errno;
     }
-    // The file now has the target's name.
-    void renamed() { name_.clear(); }
+    // The file now has the target's name, or stays under its own.
+    void keep() { name_.clear(); }
 
 private:
     int fd_ = -1;
@@ -252,6 +252,7 @@ ReplacingFile::~ReplacingFile() {
 }
 
 bool ReplacingFile::commit(std::string_view text, std::string& error, const Abandoned& abandoned) {
+    warning_.clear();
     if (!replaced_.empty()) return replace(text, error, abandoned);
     const StoppableOutput output;
     std::size_t written = 0;
@@ -268,7 +269,7 @@ bool ReplacingFile::commit(std::string_view text, std::string& error, const Aban
 
 bool ReplacingFile::replace(std::string_view text, std::string& error, const Abandoned& abandoned) {
     // The writing of a regular file is not waited for; this only keeps a
-    // stop signal from ending the process before the temporary file is gone.
+    // stop signal from ending the process while a temporary file is there.
     const StoppableOutput output;
     const auto abandonedBy = [&] { return abandoned ? abandoned() : 0; };
     TemporaryFile temporary(replaced_);
@@ -278,31 +279,39 @@ bool ReplacingFile::replace(std::string_view text, std::string& error, const Aba
     }
     takeModeOf(replaced_, temporary.fd());
     std::size_t written = 0;
-    int failed = writeStoppably(temporary.fd(), text, output, written);
+    const int unwritten = writeStoppably(temporary.fd(), text, output, written);
+    if (unwritten != 0) {
+        // Part of the text is of no use to anyone: the temporary file goes.
+        error = unwritten == EINTR ? stoppedWriteError(output, written, text.size()) : std::strerror(unwritten);
+        return false;
+    }
     // Synced before the rename: a crash after it must find the new text, not
     // an empty file under the target's name.
-    if (failed == 0 && abandonedBy() == 0) failed = sync_(temporary.fd());
-    if (failed == 0) failed = temporary.close();
+    int failed = abandonedBy() == 0 ? sync_(temporary.fd()) : 0;
+    if (const int closed = temporary.close(); failed == 0) failed = closed;
     if (const int signal = abandonedBy(); failed == 0 && signal != 0) {
         error = std::string("stopped by ") + stopSignalName(signal) + " before anything was written";
         return false;
     }
     if (failed == 0 && std::rename(temporary.name().c_str(), replaced_.c_str()) != 0) failed = errno;
     if (failed != 0) {
-        error = failed == EINTR ? stoppedWriteError(output, written, text.size()) : std::strerror(failed);
+        // The whole text is in the temporary file, perhaps an hour's
+        // recording: it stays, and the person is told where.
+        error = std::string(std::strerror(failed)) + "; what was written is kept in \"" + temporary.name() + "\"";
+        temporary.keep();
         return false;
     }
-    temporary.renamed();
+    temporary.keep();
     // The rename lasts once the folder is synced. A folder that cannot be
-    // opened for it, or a file system that cannot sync one, gets no more.
+    // opened for it, or a file system that cannot sync one, gets no more;
+    // any other failure leaves the file in place, and only says so.
     const std::string folder = directoryOf(replaced_);
     const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return true;
     failed = sync_(folderFd);
     ::close(folderFd);
-    if (failed != 0 && failed != EINVAL && failed != ENOTSUP) {
-        error = std::string("written, but its folder could not be synced: ") + std::strerror(failed);
-        return false;
+    if (failed != 0 && failed != EINVAL && failed != ENOTSUP && failed != EOPNOTSUPP) {
+        warning_ = std::string("its folder could not be synced: ") + std::strerror(failed);
     }
     return true;
 }

@@ -32,6 +32,11 @@ using Abandoned = std::function<int()>;
 // device) is written to directly and never replaced, and so is a name of a
 // descriptor (/dev/fd/N, /dev/stdout, /proc/self/fd/N), the process's own
 // descriptor being written through as it is.
+//
+// What was written is never thrown away once all of it is in the temporary
+// file: when the sync or the rename fails, the temporary file stays and the
+// error says where it is. Once the file is in place, a folder that cannot be
+// synced is only a warning.
 class ReplacingFile {
 public:
     // Opens the target at once when it is written directly, and otherwise
@@ -45,11 +50,18 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile();
 
-    // Writes the text; a replaced file is renamed into place, and no
-    // temporary file is left whatever fails. A replacement is abandoned,
-    // the target untouched, when `abandoned` names a signal before the
-    // rename. (A target written directly ends its wait on any stop signal.)
+    // Writes the text; a replaced file is renamed into place. A temporary
+    // file is left only when it holds the whole text and cannot be put in
+    // place, and `error` then ends with its name. A replacement is
+    // abandoned, the target untouched and no temporary file left, when
+    // `abandoned` names a signal before the rename. (A target written
+    // directly ends its wait on any stop signal.)
     bool commit(std::string_view text, std::string& error, const Abandoned& abandoned = {});
+
+    // After a commit that succeeded: what fell short of lasting on disk (the
+    // folder could not be synced, so the rename may not survive a crash); ""
+    // when nothing did.
+    const std::string& warning() const { return warning_; }
 
 private:
     ReplacingFile(std::string replaced, int fd, DiskSync sync)
@@ -60,6 +72,7 @@ private:
     std::string replaced_;  // the file replaced; empty when written directly
     int fd_ = -1;           // the target written directly
     DiskSync sync_;
+    std::string warning_;
 };
 
 }  // namespace capture

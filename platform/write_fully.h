@@ -36,10 +36,7 @@ inline int writeFully(int fd, const char* data, std::size_t size) {
 // what was written: 0 or the errno. ENOTSUP where the system has none.
 inline int fullSync(int fd) {
 #ifdef F_FULLFSYNC
-    while (::fcntl(fd, F_FULLFSYNC) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
+    return ::fcntl(fd, F_FULLFSYNC) == 0 ? 0 : errno;
 #else
     (void)fd;
     return ENOTSUP;
@@ -47,23 +44,24 @@ inline int fullSync(int fd) {
 }
 
 // fsync: 0 or the errno.
-inline int plainSync(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
-}
+inline int plainSync(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
-// Makes what was written to the file or folder `fd` reach the disk with
-// `full` (fullSync), or with `plain` (plainSync) where the file system does
-// not support that (a network share): 0 or the errno. Any other failure of
-// `full` is the disk's, and fsync succeeding after it would not make the
-// data safe. The two are parameters so that tests can answer for them.
+// Makes what was written to the file or folder `fd` reach the disk: `full`
+// (fullSync) also has the drive flush its cache. When it fails for any
+// reason but an interruption (which is asked again), `plain` (plainSync)
+// still hands the data to the drive: a file system may not support the full
+// flush (a network share), and FAT and exFAT pass on the drive's own refusal
+// to flush its cache, which must not cost a recording on a USB stick
+// (SQLite and libuv fall back the same way). 0 or plain's errno. The two
+// are parameters so that tests can answer for them.
 template <typename Full, typename Plain>
 int syncToDisk(int fd, Full&& full, Plain&& plain) {
-    const int failed = full(fd);
-    if (failed != ENOTSUP && failed != EOPNOTSUPP && failed != EINVAL && failed != ENOTTY) return failed;
-    return plain(fd);
+    int failed = full(fd);
+    while (failed == EINTR) failed = full(fd);
+    if (failed == 0) return 0;
+    failed = plain(fd);
+    while (failed == EINTR) failed = plain(fd);
+    return failed;
 }
 
 inline int syncToDisk(int fd) { return syncToDisk(fd, fullSync, plainSync); }

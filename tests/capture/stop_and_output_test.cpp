@@ -1,9 +1,9 @@
 // ax-capture stopped by a signal, and the file it writes: a signal while
 // the world waits for a reader that does not read ends the program at once
 // with what was written; SIGHUP ends a recording as Ctrl-C does; a replaced
-// file keeps its mode and is synced before and after the rename (a failed
-// full sync failing the write); a name of a descriptor is written through,
-// never replaced.
+// file keeps its mode and is synced before and after the rename (a full sync
+// that fails falling back on fsync), and once written in full it is never
+// thrown away; a name of a descriptor is written through, never replaced.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -26,7 +26,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "capture/capture_command.h"
 #include "capture/output_file.h"
+#include "platform/forwarding_platform.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/write_fully.h"
 #include "signalled_process.h"
 #include "world_files.h"
@@ -83,6 +86,21 @@ protected:
         for (const auto& entry : fs::recursive_directory_iterator(dir))
             EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     }
+    // The temporary files left in the folder.
+    std::vector<fs::path> temporaryFiles() const {
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos) left.push_back(entry.path());
+        return left;
+    }
+    // A commit that failed after the whole text was in its temporary file:
+    // the file stays, holding all of it, and `error` is `why` and its name.
+    void expectKept(const std::string& error, const std::string& why, const std::string& text) {
+        const std::vector<fs::path> left = temporaryFiles();
+        ASSERT_EQ(left.size(), 1u) << error;
+        EXPECT_EQ(error, why + "; what was written is kept in \"" + left[0].string() + "\"");
+        EXPECT_EQ(slurp(left[0]), text);
+    }
 
     fs::path dir;
 };
@@ -98,14 +116,15 @@ enum class Blocked {
 struct BlockedWrite {
     Blocked blocked;
     bool recording;
-    int signal;
+    std::vector<int> signals;  // sent back to back
 };
 
 std::string blockedName(const BlockedWrite& c) {
     const char* where = c.blocked == Blocked::FifoNotRead         ? "FifoNotRead"
                         : c.blocked == Blocked::FifoWithoutReader ? "FifoWithoutReader"
                                                                   : "StandardOutputNotRead";
-    return std::string(where) + (c.recording ? "AfterARecording" : "") + "_" + signalName(c.signal);
+    return std::string(where) + (c.recording ? "AfterARecording" : "") + "_" +
+           (c.signals.size() == 1 ? signalName(c.signals[0]) : "ThreeBackToBack");
 }
 
 void PrintTo(const BlockedWrite& c, std::ostream* os) { *os << blockedName(c); }
@@ -114,12 +133,16 @@ std::vector<BlockedWrite> blockedWrites() {
     std::vector<BlockedWrite> rows;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         for (bool recording : {false, true}) {
-            rows.push_back({Blocked::FifoNotRead, recording, signal});
-            rows.push_back({Blocked::PipeNotRead, recording, signal});
+            rows.push_back({Blocked::FifoNotRead, recording, {signal}});
+            rows.push_back({Blocked::PipeNotRead, recording, {signal}});
         }
         // Opened before the capture starts, with or without a recording.
-        rows.push_back({Blocked::FifoWithoutReader, false, signal});
+        rows.push_back({Blocked::FifoWithoutReader, false, {signal}});
     }
+    // The first ends the wait; the others find the program saying so, and
+    // add nothing.
+    for (Blocked blocked : {Blocked::FifoNotRead, Blocked::FifoWithoutReader, Blocked::PipeNotRead})
+        rows.push_back({blocked, false, {SIGINT, SIGTERM, SIGHUP}});
     return rows;
 }
 
@@ -157,13 +180,20 @@ TEST_P(StopWhileWriting, EndsPromptlyWithWhatWasWritten) {
     const int readEnd = c.blocked == Blocked::PipeNotRead ? pipe.read : reader;
     if (!process.waitsForItsReader(readEnd))
         GTEST_SKIP() << "this system shows neither where a process waits nor, with no reader, what it wrote";
-    process.signal(c.signal);
+    for (int signal : c.signals) process.signal(signal);
     const stoptest::Exit exit = process.wait();
 
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.signal, 0);
     EXPECT_EQ(exit.status, 2);
-    const std::string stopped = std::string("stopped by ") + signalName(c.signal);
+    // Signals sent back to back may be taken in any order: the line names
+    // the one that ended the wait.
+    std::string stopped = std::string("stopped by ") + signalName(c.signals[0]);
+    for (int signal : c.signals) {
+        const std::string named = std::string("stopped by ") + signalName(signal) + " ";
+        if (exit.err.find(named) != std::string::npos) stopped = named.substr(0, named.size() - 1);
+    }
+    EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
     const std::string target =
         c.blocked == Blocked::PipeNotRead ? "the world to standard output" : "\"" + fifo + "\"";
     if (c.blocked == Blocked::FifoWithoutReader) {
@@ -440,12 +470,17 @@ struct SyncSeen {
     long long size;      // of what was synced
 };
 
+enum class Kept { No, Yes };
+
 struct SyncCase {
     std::string name;
     bool existed;
     int fileResult, folderResult;
+    bool targetTakenAtTheSync;  // a folder takes the target's name: the rename fails
     bool committed;
-    std::string error;  // when not
+    std::string error;    // when not; when Kept::Yes, what comes before the name of the file kept
+    Kept kept;
+    std::string warning;  // when committed
     std::vector<bool> synced;  // folder or not, in order
     std::string after;         // what the target holds at the end
 };
@@ -453,12 +488,15 @@ struct SyncCase {
 void PrintTo(const SyncCase& s, std::ostream* os) { *os << s.name; }
 
 const SyncCase kSyncs[] = {
-    {"Replacing", true, 0, 0, true, "", {false, true}, "new text"},
-    {"New", false, 0, 0, true, "", {false, true}, "new text"},
-    {"FileSyncFails", true, EIO, 0, false, "Input/output error", {false}, "old"},
-    {"FolderSyncFails", true, 0, EIO, false, "written, but its folder could not be synced: Input/output error",
-     {false, true}, "new text"},
-    {"FolderCannotBeSynced", true, 0, EINVAL, true, "", {false, true}, "new text"},
+    {"Replacing", true, 0, 0, false, true, "", Kept::No, "", {false, true}, "new text"},
+    {"New", false, 0, 0, false, true, "", Kept::No, "", {false, true}, "new text"},
+    // Written in full: what was written stays where it was written.
+    {"FileSyncFails", true, EIO, 0, false, false, "Input/output error", Kept::Yes, "", {false}, "old"},
+    {"RenameFails", true, 0, 0, true, false, "Is a directory", Kept::Yes, "", {false}, ""},
+    // The file is in place: only a warning.
+    {"FolderSyncFails", true, 0, EIO, false, true, "", Kept::No,
+     "its folder could not be synced: Input/output error", {false, true}, "new text"},
+    {"FolderCannotBeSynced", true, 0, EINVAL, false, true, "", Kept::No, "", {false, true}, "new text"},
 };
 
 class ReplacedFileSync : public StopScratch, public testing::WithParamInterface<SyncCase> {};
@@ -473,6 +511,11 @@ TEST_P(ReplacedFileSync, SyncsTheFileThenTheFolder) {
         ::fstat(fd, &synced);
         const bool folder = S_ISDIR(synced.st_mode);
         seen.push_back({folder, fs::exists(target) ? slurp(target) : "", static_cast<long long>(synced.st_size)});
+        if (!folder && s.targetTakenAtTheSync) {
+            fs::remove(target);
+            fs::create_directory(target);
+            std::ofstream(target / "inside") << "a file";
+        }
         return folder ? s.folderResult : s.fileResult;
     };
     std::string error;
@@ -480,9 +523,13 @@ TEST_P(ReplacedFileSync, SyncsTheFileThenTheFolder) {
     ASSERT_TRUE(file) << error;
     expectNoTemporaryFile();  // made only when the text is there
     EXPECT_EQ(file->commit("new text", error), s.committed);
-    if (!s.committed) {
+    if (s.kept == Kept::Yes) {
+        expectKept(error, s.error, "new text");
+    } else {
         EXPECT_EQ(error, s.error);
+        expectNoTemporaryFile();
     }
+    EXPECT_EQ(file->warning(), s.warning);
 
     ASSERT_EQ(seen.size(), s.synced.size());
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].folder, s.synced[i]) << i;
@@ -493,44 +540,110 @@ TEST_P(ReplacedFileSync, SyncsTheFileThenTheFolder) {
     if (seen.size() > 1) {
         EXPECT_EQ(seen[1].target, "new text");
     }
-    EXPECT_EQ(slurp(target), s.after);
-    expectNoTemporaryFile();
+    if (s.targetTakenAtTheSync) {
+        EXPECT_EQ(slurp(target / "inside"), "a file");
+    } else {
+        EXPECT_EQ(slurp(target), s.after);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacedFileSync, testing::ValuesIn(kSyncs),
                          [](const auto& info) { return info.param.name; });
 
+// --- A recording that cannot be put in place, through the whole command:
+// the target's name is taken by a folder while Premiere is read, so the
+// rename fails. The recording stays where it was written, and the one line
+// says where.
+
+class TargetTakenWhileReading : public platform::ForwardingPlatform {
+public:
+    TargetTakenWhileReading(std::unique_ptr<platform::sim::SimDesktop> sim, fs::path target)
+        : platform::ForwardingPlatform(*sim), sim_(std::move(sim)), target_(std::move(target)) {}
+
+    platform::AttributeResult copyAttributeValue(const platform::Element& element,
+                                                 std::string_view attribute) override {
+        if (!taken_) {
+            taken_ = true;
+            fs::remove(target_);
+            fs::create_directory(target_);
+            std::ofstream(target_ / "inside") << "a file";
+        }
+        return inner_.copyAttributeValue(element, attribute);
+    }
+
+private:
+    std::unique_ptr<platform::sim::SimDesktop> sim_;
+    fs::path target_;
+    bool taken_ = false;
+};
+
+TEST_F(StopScratch, ARecordingThatCannotBePutInPlaceIsKeptAndNamed) {
+    const fs::path target = dir / "recorded.json";
+    std::ofstream(target) << "an older recording";
+    const fs::path errPath = dir / "err";
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(err, 0);
+    const int status = capture::runAxCapture(
+        {"--record", "2", "--out", target.string()},
+        [&](std::string&) -> std::unique_ptr<platform::Platform> {
+            return std::make_unique<TargetTakenWhileReading>(
+                platform::sim::SimDesktop::fromJsonText(premiereWithButtons(3)), target);
+        },
+        -1, err);
+    ::close(err);
+
+    EXPECT_EQ(status, 2);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << slurp(errPath);
+    EXPECT_EQ(slurp(errPath), "ax-capture: cannot write \"" + target.string() +
+                                  "\": Is a directory; what was written is kept in \"" + kept[0].string() + "\"\n");
+    const auto world = nlohmann::json::parse(slurp(kept[0]), nullptr, false);
+    ASSERT_FALSE(world.is_discarded());
+    EXPECT_EQ(world["apps"][0]["pid"], 4242);
+    EXPECT_EQ(slurp(target / "inside"), "a file");
+}
+
 // --- Apple's full sync (F_FULLFSYNC) before the fsync it falls back on,
-// answered here for the system: a file system that does not support it
-// gets fsync; a disk that fails it fails the write, whatever fsync says.
+// answered here for the system: whatever makes it fail but an interruption
+// (a file system without it, or a FAT drive passing on the drive's refusal
+// to flush its cache) falls back on fsync; an interrupted one is asked
+// again; only when fsync fails too is the file not put in place.
 
 struct FullSyncCase {
     std::string name;
-    int full, plain;  // what F_FULLFSYNC and fsync answer, for the file and its folder alike
+    std::vector<int> full;  // what F_FULLFSYNC answers, call after call (the last again after that)
+    int plain;              // what fsync answers
     bool committed;
-    std::string error;          // when not
+    std::string error;  // when not: what comes before the name of the file kept
     std::vector<std::string> calls;  // in order
 };
 
 void PrintTo(const FullSyncCase& f, std::ostream* os) { *os << f.name; }
 
+const std::vector<std::string> kBothBoth = {"full file", "fsync file", "full folder", "fsync folder"};
+
 const FullSyncCase kFullSyncs[] = {
-    {"Done", 0, 0, true, "", {"full file", "full folder"}},
-    {"InputOutputError", EIO, 0, false, "Input/output error", {"full file"}},
-    {"NoSpace", ENOSPC, 0, false, "No space left on device", {"full file"}},
-    {"NotSupported", ENOTSUP, 0, true, "", {"full file", "fsync file", "full folder", "fsync folder"}},
-    {"InvalidHere", EINVAL, 0, true, "", {"full file", "fsync file", "full folder", "fsync folder"}},
-    {"NotForThisDevice", ENOTTY, 0, true, "", {"full file", "fsync file", "full folder", "fsync folder"}},
-    {"NotSupportedAndFsyncFails", ENOTSUP, EIO, false, "Input/output error", {"full file", "fsync file"}},
+    {"Done", {0}, 0, true, "", {"full file", "full folder"}},
+    {"InputOutputError", {EIO}, 0, true, "", kBothBoth},
+    {"NoSpace", {ENOSPC}, 0, true, "", kBothBoth},
+    {"NotSupported", {ENOTSUP}, 0, true, "", kBothBoth},
+    {"InvalidHere", {EINVAL}, 0, true, "", kBothBoth},
+    {"NotForThisDevice", {ENOTTY}, 0, true, "", kBothBoth},
+    {"InterruptedThenDone", {EINTR, 0}, 0, true, "", {"full file", "full file", "full folder"}},
+    {"InputOutputErrorAndFsyncFails", {EIO}, EIO, false, "Input/output error", {"full file", "fsync file"}},
+    {"NotSupportedAndFsyncFails", {ENOTSUP}, EIO, false, "Input/output error", {"full file", "fsync file"}},
 };
 
 class FullSync : public StopScratch, public testing::WithParamInterface<FullSyncCase> {};
 
-TEST_P(FullSync, FailsTheWriteUnlessTheFileSystemCannotDoIt) {
+TEST_P(FullSync, FallsBackOnFsyncUnlessInterrupted) {
     const FullSyncCase& f = GetParam();
     const fs::path target = dir / "capture.json";
     std::ofstream(target) << "old";
     std::vector<std::string> calls;
+    std::size_t fullCalls = 0;
     const auto what = [](int fd) {
         struct stat synced {};
         ::fstat(fd, &synced);
@@ -541,7 +654,7 @@ TEST_P(FullSync, FailsTheWriteUnlessTheFileSystemCannotDoIt) {
             fd,
             [&](int d) {
                 calls.push_back("full" + what(d));
-                return f.full;
+                return f.full.at(std::min(fullCalls++, f.full.size() - 1));
             },
             [&](int d) {
                 calls.push_back("fsync" + what(d));
@@ -552,12 +665,15 @@ TEST_P(FullSync, FailsTheWriteUnlessTheFileSystemCannotDoIt) {
     std::unique_ptr<capture::ReplacingFile> file = capture::ReplacingFile::create(target.string(), error, sync);
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(file->commit("new text", error), f.committed);
-    if (!f.committed) {
-        EXPECT_EQ(error, f.error);
-    }
     EXPECT_EQ(calls, f.calls);
     EXPECT_EQ(slurp(target), f.committed ? "new text" : "old");
-    expectNoTemporaryFile();
+    if (f.committed) {
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(file->warning(), "");
+        expectNoTemporaryFile();
+    } else {
+        expectKept(error, f.error, "new text");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullSync, testing::ValuesIn(kFullSyncs),

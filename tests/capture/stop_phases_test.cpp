@@ -1,12 +1,15 @@
-// Stop signals in every phase of ax-capture. The first one ends the walk (of
-// a capture, or the first one of a recording) and the file is still written,
-// with what was read and nothing else; a second one ends the program at
-// once, exit 2 and one line, the old file untouched; a signal the program
-// was started to ignore counts for nothing. An --out that cannot take the
-// world is refused before anything is read.
+// Stop signals in every phase of ax-capture. While the world opens, any one
+// ends the program at once, exit 2 and one line, nothing written. The first
+// one during the walk (of a capture, or the first one of a recording) ends
+// the walk and the file is still written, with what was read and nothing
+// else; a second one ends the program at once, exit 2 and one line, the old
+// file untouched; after the summary they change nothing; a signal the
+// program was started to ignore counts for nothing. An --out that cannot
+// take the world is refused before anything is read.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -24,7 +28,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "capture/capture_command.h"
 #include "capture/stop_signals.h"
+#include "platform/forwarding_platform.h"
+#include "platform/sim/sim_desktop.h"
 #include "signalled_process.h"
 #include "world_files.h"
 
@@ -173,6 +180,185 @@ INSTANTIATE_TEST_SUITE_P(Cases, StopDuringTheFirstWalk,
                                           testing::Values(Out::File, Out::StandardOutput), testing::ValuesIn(kWalkStops)),
                          [](const auto& info) { return walkName(info.param); });
 
+// --- Signals while the world opens: the world file is a FIFO that the test
+// writes half of, so that the program waits in the middle of reading it.
+// Nothing has been read from the application yet: any stop signal ends the
+// program with one line, exit 2, nothing written. A hangup the program was
+// started to ignore changes nothing, and the capture goes on once the rest
+// of the world comes.
+
+const char* kQuickWorld = R"({"clock": "virtual", "apps": [{"bundle": "com.adobe.PremierePro.25",
+    "pid": 4242, "ui": {"id": "premiere", "AXRole": "AXApplication", "AXTitle": "Adobe Premiere Pro 2025",
+    "AXWindows": [{"id": "project", "AXRole": "AXWindow", "AXTitle": "Project", "AXChildren": [
+        {"AXRole": "AXButton", "AXTitle": "One"}]}]}}]})";
+
+// The FIFO's write end, once the program has opened it for reading; -1
+// when it ended first or the deadline passed.
+int writerOnceRead(const std::string& fifo, const SignalledProcess& process,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end && !process.exited()) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO) return fd;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return -1;
+}
+
+bool writeAllOf(int fd, const std::string& text) {
+    return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+struct OpeningStop {
+    std::string name;
+    std::vector<int> signals;  // sent back to back
+    bool hangupIgnored;        // started by nohup
+};
+
+void PrintTo(const OpeningStop& o, std::ostream* os) { *os << o.name; }
+
+const OpeningStop kOpeningStops[] = {
+    {"Interrupt", {SIGINT}, false},
+    {"Terminate", {SIGTERM}, false},
+    {"Hangup", {SIGHUP}, false},
+    {"ThreeBackToBack", {SIGINT, SIGTERM, SIGHUP}, false},
+    {"HangupUnderNohup", {SIGHUP}, true},
+};
+
+using OpeningParam = std::tuple<Program, bool /* recording */, Out, OpeningStop>;
+
+std::string openingName(const OpeningParam& param) {
+    const auto& [program, recording, out, o] = param;
+    return program.first + (recording ? "_Recording" : "_Capture") +
+           (out == Out::File ? "_ToAFile_" : "_ToStandardOutput_") + o.name;
+}
+
+class StopWhileTheWorldOpens : public PhaseScratch, public testing::WithParamInterface<OpeningParam> {};
+
+TEST_P(StopWhileTheWorldOpens, EndsWithOneLineAndNothingWritten) {
+    const auto& [program, recording, out, o] = GetParam();
+    const fs::path world = dir / "opening.json";
+    ASSERT_EQ(mkfifo(world.c_str(), 0644), 0);
+    const fs::path file = dir / "capture.json";
+    std::ofstream(file) << "an older capture";
+    std::vector<std::string> argv = {program.second};
+    if (recording) argv.insert(argv.end(), {"--record", "1"});
+    if (out == Out::File) argv.insert(argv.end(), {"--out", file.string()});
+
+    stoptest::TestPipe pipe;
+    SignalledProcess process(argv, {"SIM_WORLD=" + world.string()},
+                             {kNull, out == Out::StandardOutput ? pipe.write : kNull, kCapturedFile}, o.hangupIgnored);
+    pipe.closeWrite();
+    const int writer = writerOnceRead(world.string(), process);
+    ASSERT_GE(writer, 0);
+    const std::string text = kQuickWorld;
+    ASSERT_TRUE(writeAllOf(writer, text.substr(0, text.size() / 2)));
+    for (int signal : o.signals) process.signal(signal);
+    // A signal that is handled is handled before the program reads on; the
+    // rest of the world is there only for one that is ignored.
+    if (o.hangupIgnored) {
+        EXPECT_TRUE(writeAllOf(writer, text.substr(text.size() / 2)));
+        ::close(writer);
+    }
+    const std::string piped = out == Out::StandardOutput ? stoptest::drain(pipe.read) : "";
+    const stoptest::Exit exit = process.wait();
+    if (!o.hangupIgnored) ::close(writer);
+
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.signal, 0);
+    if (o.hangupIgnored) {
+        EXPECT_EQ(exit.status, 0) << exit.err;
+        const std::string written = out == Out::File ? slurp(file) : piped;
+        EXPECT_FALSE(nlohmann::json::parse(written, nullptr, false).is_discarded()) << written;
+        return;
+    }
+    EXPECT_EQ(exit.status, 2);
+    const std::string target = out == Out::File ? "\"" + file.string() + "\"" : "the world to standard output";
+    bool oneOfThem = false;
+    for (int signal : o.signals) {
+        oneOfThem = oneOfThem || exit.err == "ax-capture: cannot write " + target + ": stopped by " +
+                                                 nameOf(signal) + " before anything was written\n";
+    }
+    EXPECT_TRUE(oneOfThem) << exit.err;
+    EXPECT_EQ(piped, "");
+    EXPECT_EQ(slurp(file), "an older capture");
+    expectNoTemporaryFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopWhileTheWorldOpens,
+                         testing::Combine(testing::ValuesIn(capturetest::capturePrograms()), testing::Bool(),
+                                          testing::Values(Out::File, Out::StandardOutput),
+                                          testing::ValuesIn(kOpeningStops)),
+                         [](const auto& info) { return openingName(info.param); });
+
+// --- Signals after the summary: sent without pause from the moment the
+// first summary line is read until the program has ended, so that they
+// reach it wherever it is, its platform torn down (a world of 60,000
+// elements takes milliseconds to free) or the process exiting. They change
+// nothing: exit 0, the file and the summary as without them.
+
+const std::string& worldOfManyElements() {
+    static const std::string text = [] {
+    nlohmann::json buttons = nlohmann::json::array();
+    for (int i = 0; i < 60000; ++i) buttons.push_back({{"AXRole", "AXButton"}, {"AXTitle", "Button " + std::to_string(i)}});
+    return nlohmann::json{
+        {"clock", "virtual"},
+        {"apps",
+         {{{"bundle", "com.adobe.PremierePro.25"},
+           {"pid", 4242},
+           {"ui",
+            {{"AXRole", "AXApplication"},
+             {"AXTitle", "Adobe Premiere Pro 2025"},
+             {"AXWindows",
+              {{{"id", "project"}, {"AXRole", "AXWindow"}, {"AXTitle", "Project"},
+                {"AXChildren", {{{"AXRole", "AXGroup"}, {"AXChildren", buttons}}}}}}}}}}}}}
+        .dump();
+    }();
+    return text;
+}
+
+class StopAfterTheSummary : public PhaseScratch,
+                            public testing::WithParamInterface<std::tuple<Program, bool /* recording */>> {};
+
+TEST_P(StopAfterTheSummary, ChangesNothing) {
+    const auto& [program, recording] = GetParam();
+    std::ofstream(dir / "world.json", std::ios::trunc) << worldOfManyElements();
+    const fs::path file = dir / "capture.json";
+    // Not walked beyond the window's group: the capture itself is quick.
+    std::vector<std::string> argv = {program.second, "--depth", "2", "--out", file.string()};
+    if (recording) argv.insert(argv.end(), {"--record", "1"});
+    const stoptest::Exit calm = SignalledProcess(argv, env(), {kNull, kNull, kCapturedFile}).wait();
+    ASSERT_EQ(calm.status, 0) << calm.err;
+    const std::string world = slurp(file);
+
+    stoptest::TestPipe err;
+    SignalledProcess process(argv, env(), {kNull, kNull, err.write});
+    err.closeWrite();
+    std::string summary;
+    char byte = 0;
+    while (summary.find('\n') == std::string::npos && ::read(err.read, &byte, 1) == 1) summary += byte;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!process.exited() && std::chrono::steady_clock::now() < end) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) process.signal(signal);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    summary += stoptest::drain(err.read);
+    const stoptest::Exit exit = process.wait();
+
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.signal, 0);
+    EXPECT_EQ(exit.status, 0) << summary;
+    EXPECT_EQ(summary, calm.err);
+    EXPECT_EQ(slurp(file), world);
+    expectNoTemporaryFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopAfterTheSummary,
+                         testing::Combine(testing::ValuesIn(capturetest::capturePrograms()), testing::Bool()),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).first + (std::get<1>(info.param) ? "_Recording" : "_Capture");
+                         });
+
 // --- An --out that cannot take the world: refused before anything is read,
 // however long the recording would have been.
 
@@ -283,11 +469,34 @@ struct Rule {
 
 void PrintTo(const Rule& r, std::ostream* os) { *os << r.name; }
 
-// The line a second signal ends the process with.
-void arm(capture::StopSignals& stop) {
+// The line an armed ending ends the process with.
+void arm(capture::StopSignals& stop, capture::Ending when = capture::Ending::OnASecondSignal) {
     stop.armEnding(
-        STDERR_FILENO, [](const char* signal) { return std::string("ended by ") + signal + "\n"; }, 2);
+        STDERR_FILENO, [](const char* signal) { return std::string("ended by ") + signal + "\n"; }, 2, when);
 }
+
+// The stop signals held back on the calling thread (a thread it starts
+// inherits that), or let through.
+void holdStopSignals(bool held) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+    ::pthread_sigmask(held ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
+}
+
+// Premiere's platform, raising every stop signal as it is torn down, after
+// the summary.
+class RaisingAtItsEnd : public platform::ForwardingPlatform {
+public:
+    explicit RaisingAtItsEnd(std::unique_ptr<platform::sim::SimDesktop> sim)
+        : platform::ForwardingPlatform(*sim), sim_(std::move(sim)) {}
+    ~RaisingAtItsEnd() override {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::raise(signal);
+    }
+
+private:
+    std::unique_ptr<platform::sim::SimDesktop> sim_;
+};
 
 const Rule kRules[] = {
     {"FirstIsNoted",
@@ -316,6 +525,32 @@ const Rule kRules[] = {
          ::_exit(3);
      },
      2, "^ended by SIGHUP\n$"},
+    // While nothing has been read (the platform or the world opening).
+    {"ArmedForAnyTheFirstEndsAtOnce",
+     [] {
+         capture::StopSignals stop;
+         arm(stop, capture::Ending::OnAnySignal);
+         std::raise(SIGTERM);
+         ::_exit(3);
+     },
+     2, "^ended by SIGTERM\n$"},
+    {"FirstBeforeArmingForAnyEndsWhenArmed",
+     [] {
+         capture::StopSignals stop;
+         std::raise(SIGINT);
+         arm(stop, capture::Ending::OnAnySignal);
+         ::_exit(3);
+     },
+     2, "^ended by SIGINT\n$"},
+    {"RearmedForASecondTheFirstIsNoted",
+     [] {
+         capture::StopSignals stop;
+         arm(stop, capture::Ending::OnAnySignal);
+         arm(stop);
+         std::raise(SIGHUP);
+         ::_exit(stop.first() == SIGHUP ? 0 : 3);
+     },
+     0, "^$"},
     {"SecondWhileAnOutputWaitsEndsTheWait",
      [] {
          capture::StopSignals stop;
@@ -360,6 +595,74 @@ const Rule kRules[] = {
          ::_exit(stop.first() == SIGINT && stop.second() == 0 ? 0 : 3);
      },
      0, "^$"},
+    // main's own: signals after it (the platform torn down, the process
+    // exiting) are noted, never the default handling's end.
+    {"KeptForTheProcess",
+     [] {
+         { const capture::StopSignals stop(capture::StopSignals::Lifetime::Process); }
+         std::raise(SIGTERM);
+         std::raise(SIGINT);
+         std::raise(SIGHUP);
+         ::_exit(0);
+     },
+     0, "^$"},
+    {"NotedWhileThePlatformIsTornDown",
+     [] {
+         capture::StopSignals stop(capture::StopSignals::Lifetime::Process);
+         const int status = capture::runAxCapture(
+             {"--out", "/dev/null"},
+             [](std::string&) -> std::unique_ptr<platform::Platform> {
+                 return std::make_unique<RaisingAtItsEnd>(platform::sim::SimDesktop::fromJsonText(kQuickWorld));
+             },
+             -1, STDERR_FILENO, stop);
+         ::_exit(status);
+     },
+     0, "^ax-capture: [^\n]* 3 elements, [0-9]+ requests, [^\n]*\n$"},
+    // A signal handled on a thread of its own, the main thread holding the
+    // signals back as system frameworks' threads may not: it ends the
+    // process there, once.
+    {"EndedOnAnotherThread",
+     [] {
+         capture::StopSignals stop;
+         arm(stop);
+         holdStopSignals(true);
+         std::thread taker([] {
+             holdStopSignals(false);
+             for (;;) ::pause();
+         });
+         ::kill(::getpid(), SIGINT);
+         ::kill(::getpid(), SIGTERM);
+         taker.join();
+     },
+     2, "^ended by SIG(INT|TERM)\n$"},
+    // Signals sent without pause and handled on another thread while the
+    // main thread arms and disarms the ending over and over, each time
+    // counting afresh. An ending comes only while it is armed ("A" written
+    // just before the arming): never after a disarming has returned ("D"),
+    // when the main thread would go on to a rename.
+    {"NeverEndsAfterItsDisarming",
+     [] {
+         { const capture::StopSignals installed(capture::StopSignals::Lifetime::Process); }
+         holdStopSignals(true);
+         std::thread taker([] {
+             holdStopSignals(false);
+             for (;;) ::pause();
+         });
+         std::thread sender([] {
+             for (;;) {
+                 ::kill(::getpid(), SIGINT);
+                 ::kill(::getpid(), SIGTERM);
+             }
+         });
+         for (;;) {
+             capture::StopSignals stop(capture::StopSignals::Lifetime::Process);
+             if (::write(STDERR_FILENO, "A", 1) != 1) ::_exit(3);
+             arm(stop, capture::Ending::OnAnySignal);
+             stop.disarmEnding();
+             if (::write(STDERR_FILENO, "D", 1) != 1) ::_exit(3);
+         }
+     },
+     2, "^(AD)*Aended by SIG(INT|TERM)\n$"},
 };
 
 class StopRule : public testing::TestWithParam<Rule> {};
