@@ -288,6 +288,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadUsages,
                                          BadUsage{"AgainWithoutAFolder", {"--again", "/nonexistent"}, "1"}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(FieldCheck, HelpPrintsTheUsageAndAsksNothing) {
+    const ScriptResult result = run(fs::path(WORLDS_DIR) / "languages/english.json", "1", "\n\n\n\n", {"--help"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "usage: scripts/field-check [--keep TEXT]... [--replace TEXT]... [SEQUENCE]\n"
+              "usage: scripts/field-check --again FOLDER [--keep TEXT]... [--replace TEXT]... [SEQUENCE]\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(fs::exists(checks));
+}
+
 struct LanguageCase {
     std::string name;
     json world;
