@@ -8,6 +8,8 @@ namespace redact {
 
 namespace {
 
+constexpr std::size_t kMostShown = 6;  // placeholders of one kind
+
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -35,10 +37,16 @@ std::string reportText(const Redaction& redaction) {
         out += ":\n";
         for (std::size_t kind = 0; kind < kNameKinds; ++kind) {
             if (redaction.namesOfKind[kind] == 0) continue;
+            std::vector<std::string> shown;
+            for (const Name& name : redaction.names)
+                if (static_cast<std::size_t>(name.kind) == kind) shown.push_back(printable::escapeControls(name.placeholder));
+            // A panel of thousands of clips is shown by its first and last.
+            const bool cut = shown.size() > kMostShown;
+            if (cut) shown.erase(shown.begin() + kMostShown - 1, shown.end() - 1);
             std::string placeholders;
-            for (const Name& name : redaction.names) {
-                if (static_cast<std::size_t>(name.kind) != kind) continue;
-                placeholders += (placeholders.empty() ? "" : ", ") + printable::escapeControls(name.placeholder);
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                if (i > 0) placeholders += cut && i + 1 == shown.size() ? " \u2026 " : ", ";
+                placeholders += shown[i];
             }
             out += "  " + std::string(kindName(static_cast<NameKind>(kind))) + ": " +
                    counted(redaction.namesOfKind[kind], "name", "names") + " in " +
