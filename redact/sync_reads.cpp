@@ -111,7 +111,8 @@ SyncReads readBySyncHelper(const Json& world, const std::set<std::size_t>& windo
     // A copy in which every element can be found, read on the virtual clock
     // before anything happens.
     Json copy = world;
-    Addressing addressing(elementIds(world));
+    const std::map<std::string, std::size_t> taken = elementIds(world);
+    Addressing addressing(taken);
     walkWorld(copy, addressing);
     copy["clock"] = "virtual";
     copy.erase("latency");
@@ -121,6 +122,7 @@ SyncReads readBySyncHelper(const Json& world, const std::set<std::size_t>& windo
     for (std::size_t bar : menuBars) {
         if (bar >= addressing.ids.size()) continue;
         std::string holder = "\x1e" + std::to_string(bar);
+        while (taken.count(holder) != 0) holder.insert(0, "\x1e");
         copy["defs"].push_back(Json{{"id", holder}, {"AXMenuBar", Json{{"ref", addressing.ids[bar]}}}});
         holders.emplace(bar, std::move(holder));
     }

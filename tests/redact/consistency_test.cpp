@@ -35,6 +35,12 @@ IdsOf idsOf(const Json& value) {
     return ids;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // Ids made from names, hand-written and as ax-capture makes them (the title
 // cut at 40 characters), named by refs, effects, "in" and a key reaction.
 const std::string kNamedIds = premiere(
@@ -115,6 +121,28 @@ TEST(SyncHelpersTexts, KeepTheAnswersOfItsPatterns) {
     EXPECT_NE(redaction.warnings[0].find("\"Terror.mov\""), std::string::npos);
     EXPECT_NE(redact::reportText(redaction).find("Warnings:\n  kept, since sync-helper's patterns read it"),
               std::string::npos);
+}
+
+// sync-helper's lookups decide what it reads: Select All is whatever item
+// carries Command+A, whatever its title; a top-level menu's title is read
+// whatever it is. A panel item or an open timeline of the same text stays.
+TEST(SyncHelpersTexts, AreWhatItsLookupsFind) {
+    const std::string world = premiere(
+        menu("Bearbeiten", item("Alles ausw\u00e4hlen", R"("AXMenuItemCmdChar": "a", "AXMenuItemCmdModifiers": 0)")) +
+            ", " + menu("Clip", item("Synchronize...")) + ", " +
+            menu("Window", submenu("Timelines", item("Sequence 01") + ", " + item("Bearbeiten"))),
+        R"({"ref": "main"})", R"("defs": [{"id": "main", "AXRole": "AXWindow", "AXSubrole": "AXStandardWindow",
+            "AXTitle": "Project", "AXChildren": [{"AXRole": "AXStaticText", "AXValue": "Alles ausw\u00e4hlen"},
+                                                 {"AXRole": "AXStaticText", "AXValue": "Ceremony"}]}])");
+    const redact::Redaction redaction = redacted(world, {{"Sequence 01"}, {}});
+    const std::string text = redaction.text();
+    EXPECT_EQ(text.find("Ceremony"), std::string::npos);
+    for (const char* read : {"Alles ausw\u00e4hlen", "Bearbeiten"}) {
+        EXPECT_NE(std::find(redaction.keptRead.begin(), redaction.keptRead.end(), read), redaction.keptRead.end())
+            << read;
+        EXPECT_EQ(occurrences(Json::parse(text).dump(), read), occurrences(Json::parse(world).dump(), read)) << read;
+    }
+    EXPECT_EQ(resultOf(text, {"Sequence 01", "--select-all"}), resultOf(world, {"Sequence 01", "--select-all"}));
 }
 
 TEST(SyncHelpersTexts, GoWhenForcedAndTheReportSaysSo) {
@@ -209,6 +237,18 @@ TEST(Report, CountsByKindAndListsWhatLeaves) {
                              "\n  \"New Bin\"\n", "\n  \"Adobe Premiere Pro 2025\"\n"})
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     EXPECT_EQ(report.find("Warnings"), std::string::npos);
+}
+
+TEST(Report, ShowsTheFirstAndLastPlaceholdersOfAKindWithMany) {
+    std::string texts;
+    for (int i = 1; i <= 8; ++i)
+        texts += std::string(i > 1 ? ", " : "") + R"({"AXRole": "AXStaticText", "AXValue": "Take )" + std::to_string(i) + R"("})";
+    const std::string world = premiere("", R"({"ref": "main"})", R"("defs": [{"id": "main", "AXRole": "AXWindow",
+        "AXTitle": "Project", "AXChildren": [)" + texts + "]}]");
+    const std::string report = redact::reportText(redacted(world));
+    EXPECT_NE(report.find("  panel item: 8 names in 8 places (Item 1, Item 2, Item 3, Item 4, Item 5 \u2026 Item 8)\n"),
+              std::string::npos)
+        << report;
 }
 
 }  // namespace
