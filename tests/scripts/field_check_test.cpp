@@ -27,16 +27,21 @@ using scripttest::slurp;
 const std::vector<std::string> kRecordings = {"idle", "dialog", "sync", "sync-fails"};
 
 // The user's names in the English world: its Apple menu, its window's
-// project path, its recent projects, its timelines.
-const std::vector<std::string> kNames = {"Dana", "dana", "Wedding", "Interview"};
+// project path, its recent projects, its timelines; and a clip planted in
+// its project panel.
+const std::vector<std::string> kNames = {"Dana", "dana", "Wedding", "Interview", "Ceremony"};
 
 json worldFile(const std::string& relative) {
     return json::parse(slurp(fs::path(WORLDS_DIR) / relative));
 }
 
-// The English world as a Mac would have it: its versions known.
+// The English world as a Mac would have it: its versions known, and a clip
+// in the project panel.
 json englishWithVersions() {
     json world = worldFile("languages/english.json");
+    for (json& window : world["defs"])
+        if (window["id"] == "main")
+            window["AXChildren"][0]["AXChildren"] = {{{"AXRole", "AXStaticText"}, {"AXValue", "Ceremony Vows"}}};
     world["system"] = {{"macos", "14.5"}};
     for (json& app : world["apps"])
         if (app["bundle"].get<std::string>().rfind("com.adobe.PremierePro", 0) == 0) app["version"] = "25.1";
@@ -73,10 +78,12 @@ protected:
         return dir / name;
     }
 
-    std::vector<std::string> environment(const fs::path& world, const std::string& longest) const {
+    std::vector<std::string> environment(const fs::path& world, const std::string& longest,
+                                         const std::string& home = "") const {
         return scripttest::environmentWith({"SIM_WORLD=" + world.string(), "FIELD_CHECK_DIR=" + checks.string(),
                                             "FIELD_CHECK_BUILD=" + scripttest::buildTree().string(),
-                                            "FIELD_CHECK_LONGEST=" + longest, "HOME=" + (dir / "home").string()});
+                                            "FIELD_CHECK_LONGEST=" + longest,
+                                            "HOME=" + (home.empty() ? (dir / "home").string() : home)});
     }
 
     ScriptResult run(const fs::path& world, const std::string& longest, const std::optional<std::string>& input,
@@ -159,8 +166,10 @@ TEST_F(FieldCheck, EnterEndsEachRecordingAndTheArchiveHoldsNoName) {
         EXPECT_EQ(report.rfind("World: " + name + ".json\n", 0), 0u) << report;
         EXPECT_NE(report.find("\nWarnings"), std::string::npos) << report;
         EXPECT_NE(report.find("Focus for \"Sequence 01\""), std::string::npos) << report;
-        // The recordings as made stay beside the archive, and only there.
-        EXPECT_NE(slurp(checkFolder() / "originals" / (name + ".json")).find("Wedding"), std::string::npos);
+        // The recordings as made, every name in them, stay beside the
+        // archive, and only there.
+        const std::string original = slurp(checkFolder() / "originals" / (name + ".json"));
+        for (const std::string& userName : kNames) EXPECT_NE(original.find(userName), std::string::npos) << userName;
     }
     const std::vector<std::string> out = lines(result.out);
     EXPECT_EQ(out[out.size() - 2],
@@ -184,6 +193,39 @@ TEST_F(FieldCheck, EachRecordingEndsAtItsLongestTimeWithoutInput) {
         EXPECT_NE(summary.find(", 1.0 s; 10 polls, 1 window; ran its full time\n"), std::string::npos)
             << name << ": " << summary;
     }
+}
+
+// --again redacts, explains and packs the same recordings anew, with what
+// the person adds; and a path in the home folder is never packed.
+TEST_F(FieldCheck, AgainRedactsAnewAndNoPathInTheHomeFolderIsPacked) {
+    const ScriptResult first = run(write("english.json", englishWithVersions()), "1", std::nullopt);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    unpack(first);
+    const fs::path packed = archive;
+    const fs::path folder = checkFolder();
+    const std::string base = folder.filename().string();
+    EXPECT_NE(slurp(dir / "unpacked" / base / "idle.json").find("Lock Screen"), std::string::npos);
+
+    const ScriptResult again = run(dir / "english.json", "1", std::nullopt, {"--again", folder.string(), "--replace", "Lock Screen"});
+    ASSERT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_EQ(again.out.find("Recording 1"), std::string::npos) << again.out;
+    EXPECT_EQ(unpack(again), expectedMembers(base));
+    EXPECT_EQ(archive, packed);
+    for (const auto& entry : fs::directory_iterator(dir / "unpacked" / base))
+        EXPECT_EQ(slurp(entry.path()).find("Lock Screen"), std::string::npos) << entry.path().filename();
+    EXPECT_NE(slurp(dir / "unpacked" / base / "idle.redaction.txt").find("named with --replace: 1 name"),
+              std::string::npos);
+
+    // The login kept, in a world whose user is the one running the check.
+    const ScriptResult leaking = scripttest::runScript({script.string(), "--again", folder.string(), "--keep", "dana"},
+                                                       environment(dir / "english.json", "1", "/Users/dana"), dir,
+                                                       std::nullopt);
+    EXPECT_EQ(leaking.status, 1);
+    EXPECT_EQ(lines(leaking.err).back(),
+              "field-check: " + folder.string() + "/idle.json holds a path in your home folder, so nothing was packed: run "
+              "scripts/field-check --again " + folder.string() + " --replace TEXT for each name to replace");
+    unpack(again);
+    EXPECT_EQ(slurp(dir / "unpacked" / base / "idle.json").find("/Users/dana"), std::string::npos);
 }
 
 // A stop while a recording runs: the recorder ends as by Ctrl-C and writes
