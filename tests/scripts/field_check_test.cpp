@@ -183,6 +183,7 @@ TEST_F(FieldCheck, EnterEndsEachRecordingAndTheArchiveHoldsNoName) {
 TEST_F(FieldCheck, EachRecordingEndsAtItsLongestTimeWithoutInput) {
     const ScriptResult result = run(fs::path(WORLDS_DIR) / "languages/german.json", "1", std::nullopt);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
     const std::vector<std::string> members = unpack(result);
     const std::string base = archive.filename().string().substr(0, archive.filename().string().size() - 7);
     EXPECT_TRUE(std::regex_match(base, std::regex(".*-premiere-de-unknown-version"))) << base;
@@ -208,6 +209,7 @@ TEST_F(FieldCheck, AgainRedactsAnewAndNoPathInTheHomeFolderIsPacked) {
 
     const ScriptResult again = run(dir / "english.json", "1", std::nullopt, {"--again", folder.string(), "--replace", "Lock Screen"});
     ASSERT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_EQ(again.err, "");
     EXPECT_EQ(again.out.find("Recording 1"), std::string::npos) << again.out;
     EXPECT_EQ(unpack(again), expectedMembers(base));
     EXPECT_EQ(archive, packed);
