@@ -253,7 +253,7 @@ TEST_F(FieldCheck, AStopMidRecordingPacksNothingAndKeepsWhatWasRecorded) {
     for (const char* name : {"idle", "dialog"}) {
         const std::string summary = slurp(folder / "originals" / (std::string(name) + ".summary.txt"));
         EXPECT_NE(summary.find("; interrupted at "), std::string::npos) << summary;
-        EXPECT_NO_THROW(json::parse(slurp(folder / "originals" / (std::string(name) + ".json")))) << name;
+        EXPECT_TRUE(json::parse(slurp(folder / "originals" / (std::string(name) + ".json"))).contains("apps")) << name;
     }
     EXPECT_FALSE(fs::exists(folder / "originals" / "sync.json"));
 }
