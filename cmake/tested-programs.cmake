@@ -21,6 +21,7 @@ set(VELLORAN_PROGRAMS_UNDER_TEST
   AX_CAPTURE_PATH ${VELLORAN_TESTED_AX_CAPTURE}
   AX_CAPTURE_MACOS_SIM_PATH ax-capture-macos-sim
   AX_EXPLAIN_PATH ax-explain
+  AX_REDACT_PATH ax-redact
   LAUNCHER_PATH launcher)
 
 # Marks TARGET as reaching the real desktop (Accessibility, keyboard events,

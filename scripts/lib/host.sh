@@ -35,6 +35,14 @@ bench_switch() {
   [ -f "$1/CMakeCache.txt" ] || echo -DVELLORAN_BENCH=OFF
 }
 
+# Whether there is a real desktop, with a Premiere a person uses: only on a
+# Mac. There ax-capture reads it; the field tools that read files only
+# (ax-explain, ax-redact) are the same everywhere.
+has_real_desktop() { [ "$(uname -s)" = Darwin ]; }
+real_ax_capture_in() { echo "$1/capture/ax-capture"; }
+ax_explain_in() { echo "$1/explain/ax-explain"; }
+ax_redact_in() { echo "$1/redact/ax-redact"; }
+
 # GNU time, through which scripts/lib/measure reads a program's peak memory
 # on Linux; Debian installs it on demand. A Mac's kernel gives the peak
 # itself (its /usr/bin/time is BSD's, with other options).
