@@ -157,6 +157,9 @@ void focusTimeline(Run& run) {
         log(run, "focus: " + std::to_string(item.named) + " open lines are named \"" +
                      run.sequence + "\"");
     });
+    // What it could not read is Premiere gone, not a missing timeline: no
+    // Shift+3 for it, and the workflow ends the run.
+    if (run.premiere.lost()) return;
     if (focus.line) {
         log(run, "focus " + focus.itemTitle + std::string(kArrow) + focus.lineTitle);
         press(os, focus.line);

@@ -92,4 +92,5 @@ TimelineFocus findTimelineFocus(Run& run,
 
 // Gives the timeline of `run.sequence` keyboard focus through the menu of
 // open timelines, or falls back to Shift+3 once per run.
+// Does nothing more once Premiere is lost (run.premiere).
 void focusTimeline(Run& run);
