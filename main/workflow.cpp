@@ -203,7 +203,9 @@ PhaseResult chooseAudioAndConfirm(Run& run) {
     bool closed = waitFor(run, kCloseLimit, [&] {
         std::optional<std::vector<Element>> open = windowList(os, run.app);
         if (!open) {
-            ++run.busy;  // no answer: count it and take the dialog as closed
+            // No answer: count it and take the dialog as closed, unless
+            // Premiere is gone, which ends the run.
+            if (!lost(run)) ++run.busy;
             return true;
         }
         return std::none_of(open->begin(), open->end(),
