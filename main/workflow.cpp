@@ -158,11 +158,10 @@ PhaseResult openDialog(Run& run, Element& syncItem) {
         log(run, attemptName + ": no dialog");
     }
     if (lost(run)) return premiereLost(run);
-    if (!run.box) {
-        return finish(false, enabled(os, syncItem) ? "dialog" : "disabled",
-                      "Premiere didn't open the Synchronize window.");
-    }
-    return std::nullopt;
+    if (run.box) return std::nullopt;
+    const bool stillEnabled = enabled(os, syncItem);
+    if (lost(run)) return premiereLost(run);
+    return finish(false, stillEnabled ? "dialog" : "disabled", "Premiere didn't open the Synchronize window.");
 }
 
 PhaseResult chooseAudioAndConfirm(Run& run) {
@@ -187,8 +186,8 @@ PhaseResult chooseAudioAndConfirm(Run& run) {
 
     run.ok = findConfirmation(run).button;
     if (lost(run)) return premiereLost(run);
-    // Confirmed, Premiere is busy synchronizing: from here on only its
-    // quitting ends the run early.
+    // From the confirmation on Premiere is busy synchronizing and may not
+    // answer for minutes: only its quitting ends the run early.
     run.premiere.expectBusy();
     if (run.ok) {
         log(run, "ok button");
