@@ -200,15 +200,18 @@ void checkResultLine(const std::string& line, double clockSeconds) {
         previous = t;
     }
 
-    static const std::set<std::string> kCodes = {"permission", "premiere", "menu",
-                                                 "select",     "dialog",   "disabled",
-                                                 "audio",      "timeout",  "failed", ""};
+    static const std::set<std::string> kCodes = {"running", "permission", "premiere", "menu",
+                                                 "select",  "dialog",     "disabled", "audio",
+                                                 "timeout", "failed",     ""};
     if (!kCodes.count(error)) violation("unknown error code: " + line);
     if (ok != error.empty()) violation("\"ok\" disagrees with \"error\": " + line);
     // Each code has its sentence; a failure alert's own text is never empty.
     static const std::multimap<std::string, std::string> kMessages = {
         {"permission", "Premiere doesn't have Accessibility permission."},
+        {"running", "Another synchronize is already running."},
         {"premiere", "Premiere isn't open."},
+        {"premiere", "Premiere quit during the synchronize."},
+        {"premiere", "Premiere isn't responding."},
         {"menu", "Synchronize isn't in Premiere's menu."},
         {"select", "Deselect All isn't in Premiere's menu."},
         {"select", "Select All isn't in Premiere's menu."},

@@ -82,6 +82,8 @@ SyncChoice syncChoice(Run& run, const std::function<void(const SyncCandidate&)>&
 
 Element findSync(Run& run) {
     return syncChoice(run, [&](const SyncCandidate& candidate) {
+               // Read after Premiere was lost, its title and state are not Premiere's.
+               if (run.premiere.lost()) return;
                std::string line = "menu " + candidate.menu + std::string(kArrow) + candidate.title;
                if (!candidate.enabled) line += " (disabled)";
                // Polling calls this every 100 ms: an unchanged state is logged once.
@@ -154,9 +156,13 @@ TimelineFocus findTimelineFocus(Run& run,
 void focusTimeline(Run& run) {
     Platform& os = run.os;
     TimelineFocus focus = findTimelineFocus(run, [&](const TimelineItem& item) {
+        if (run.premiere.lost()) return;
         log(run, "focus: " + std::to_string(item.named) + " open lines are named \"" +
                      run.sequence + "\"");
     });
+    // What it could not read is Premiere gone, not a missing timeline: no
+    // Shift+3 for it, and the workflow ends the run.
+    if (run.premiere.lost()) return;
     if (focus.line) {
         log(run, "focus " + focus.itemTitle + std::string(kArrow) + focus.lineTitle);
         press(os, focus.line);

@@ -49,7 +49,8 @@ struct SyncChoice {
 SyncChoice syncChoice(Run& run, const std::function<void(const SyncCandidate&)>& seen = {});
 
 // The Synchronize menu item, preferring one in a Clip menu, or null. Logs
-// each candidate with its enabled state, skipping a line equal to the last step.
+// each candidate with its enabled state, skipping a line equal to the last
+// step, and none once Premiere is lost (run.premiere).
 Element findSync(Run& run);
 
 // A menu item found by its key equivalent, with what was read to find it.
@@ -92,4 +93,5 @@ TimelineFocus findTimelineFocus(Run& run,
 
 // Gives the timeline of `run.sequence` keyboard focus through the menu of
 // open timelines, or falls back to Shift+3 once per run.
+// Does nothing more once Premiere is lost (run.premiere).
 void focusTimeline(Run& run);

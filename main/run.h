@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "premiere_watch.h"
 #include "text.h"
 
 struct Run {
     Run(platform::Platform& platform, std::vector<std::string> arguments)
-        : os(platform), args(std::move(arguments)) {}
+        : premiere(platform), os(premiere), args(std::move(arguments)) {}
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
+    // The platform as the run sees it: every request passes through the
+    // watch, which tells when Premiere has quit or stopped answering.
+    PremiereWatch premiere;
     platform::Platform& os;
     std::vector<std::string> args;  // the command line after the program path
 

@@ -123,7 +123,9 @@ bool alertWatch(Run& run) {
     WatchLook look = watchLook(run);
     switch (look.kind) {
         case WatchLook::Kind::Unreadable:
-            ++run.busy;  // Premiere is too busy to answer; look again
+            // Premiere is too busy to answer; look again. One that is gone
+            // is not busy: the workflow ends the run.
+            if (!run.premiere.lost()) ++run.busy;
             return false;
         case WatchLook::Kind::Clear:
             return true;

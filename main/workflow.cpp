@@ -1,7 +1,9 @@
 #include "workflow.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "dialog_controls.h"
 #include "menus.h"
@@ -22,6 +24,26 @@ bool hasArgument(const Run& run, std::string_view flag) {
     return std::find(run.args.begin(), run.args.end(), flag) != run.args.end();
 }
 
+// Whether Premiere has quit or stopped answering. Once it has, every empty
+// result the run gets is that and nothing else, so the run ends at the next
+// look, before it logs, presses or decides anything on such a result.
+bool lost(const Run& run) { return run.premiere.lost(); }
+
+Outcome premiereLost(Run& run) {
+    if (run.premiere.health() == PremiereWatch::Health::Quit) {
+        log(run, "premiere quit");
+        return finish(false, "premiere", kQuitMessage);
+    }
+    log(run, "premiere not responding");
+    return finish(false, "premiere", kNotRespondingMessage);
+}
+
+// `wait` that also ends as soon as Premiere is lost: before a look, or
+// right after the look that found it so.
+bool waitFor(Run& run, double limit, const std::function<bool()>& condition) {
+    return wait(run.os, limit, [&] { return lost(run) || condition() || lost(run); });
+}
+
 }  // namespace
 
 PhaseResult startUp(Run& run) {
@@ -30,6 +52,10 @@ PhaseResult startUp(Run& run) {
     run.dump.clear();
     run.began = os.now();
     run.times.clear();
+
+    // First of all: a second run asks nothing, not even the permission.
+    if (os.takeRunLock() == platform::RunLock::HeldElsewhere)
+        return finish(false, "running", "Another synchronize is already running.");
 
     run.trusted = os.isProcessTrusted(true);
     if (!run.trusted)
@@ -41,6 +67,7 @@ PhaseResult startUp(Run& run) {
     run.pid = premiere->processIdentifier;
     run.app = os.applicationElement(run.pid);
     os.setMessagingTimeout(run.app, kMessagingTimeout);
+    run.premiere.watch(run.pid, kMessagingTimeout);
     os.activate(*premiere, platform::kActivateIgnoringOtherApps);
     log(run, "premiere " + premiere->bundleIdentifier.value_or("") + " pid " +
                  std::to_string(run.pid));
@@ -53,14 +80,20 @@ namespace {
 Outcome deselectOnly(Run& run) {
     Platform& os = run.os;
     Element deselectAll = shortcut(run, true);
+    if (lost(run)) return premiereLost(run);
     if (!deselectAll) return finish(false, "select", "Deselect All isn't in Premiere's menu.");
     if (!enabled(os, deselectAll)) focusTimeline(run);
-    if (wait(os, kDeselectLimit, [&] { return enabled(os, deselectAll); })) {
-        log(run, "deselect " + title(os, deselectAll));
-        press(os, deselectAll);
-    } else {
+    const bool ready = waitFor(run, kDeselectLimit, [&] { return enabled(os, deselectAll); });
+    if (lost(run)) return premiereLost(run);
+    if (!ready) {
         log(run, "nothing selected");
+        return finish(true, "", "");
     }
+    const std::string name = title(os, deselectAll);
+    if (lost(run)) return premiereLost(run);
+    log(run, "deselect " + name);
+    press(os, deselectAll);
+    if (lost(run)) return premiereLost(run);
     return finish(true, "", "");
 }
 
@@ -68,8 +101,10 @@ PhaseResult selectEverything(Run& run) {
     Platform& os = run.os;
     focusTimeline(run);
     Element selectAll = shortcut(run, false);
+    const std::string name = selectAll ? title(os, selectAll) : "";
+    if (lost(run)) return premiereLost(run);
     if (!selectAll) return finish(false, "select", "Select All isn't in Premiere's menu.");
-    log(run, "select all " + title(os, selectAll));
+    log(run, "select all " + name);
     press(os, selectAll);
     os.sleepMicroseconds(kAfterSelectAll);
     return std::nullopt;
@@ -79,8 +114,10 @@ PhaseResult selectEverything(Run& run) {
 
 PhaseResult checkMenuAndSelect(Run& run, Element& syncItem) {
     syncItem = findSync(run);
+    if (lost(run)) return premiereLost(run);
     if (!syncItem) return finish(false, "menu", "Synchronize isn't in Premiere's menu.");
     run.before = windows(run.os, run.app);
+    if (lost(run)) return premiereLost(run);
 
     run.sequence = run.args.empty() ? "" : run.args.front();
     run.selectAll = hasArgument(run, "--select-all");
@@ -100,37 +137,43 @@ PhaseResult openDialog(Run& run, Element& syncItem) {
             readinessLimit = kLaterReadinessLimit;
         }
         // Premiere may rebuild its menu at any time: look the item up afresh.
-        bool ready = wait(os, readinessLimit, [&] {
+        bool ready = waitFor(run, readinessLimit, [&] {
             Element latest = findSync(run);
             return enabled(os, latest ? latest : syncItem);
         });
         if (Element latest = findSync(run)) syncItem = latest;
+        if (lost(run)) return premiereLost(run);
         const std::string attemptName = "attempt " + std::to_string(attempt);
         if (!ready && attempt < 2) {
             log(run, attemptName + ": disabled");
             continue;
         }
         press(os, syncItem);
-        if (wait(os, kDialogLimit, [&] { return dialog(run) != nullptr; })) {
+        const bool opened = waitFor(run, kDialogLimit, [&] { return dialog(run) != nullptr; });
+        if (lost(run)) return premiereLost(run);
+        if (opened) {
             run.box = dialog(run);
             break;  // even when the dialog vanished meanwhile: no further attempt
         }
         log(run, attemptName + ": no dialog");
     }
-    if (!run.box) {
-        return finish(false, enabled(os, syncItem) ? "dialog" : "disabled",
-                      "Premiere didn't open the Synchronize window.");
-    }
-    return std::nullopt;
+    if (lost(run)) return premiereLost(run);
+    if (run.box) return std::nullopt;
+    const bool stillEnabled = enabled(os, syncItem);
+    if (lost(run)) return premiereLost(run);
+    return finish(false, stillEnabled ? "dialog" : "disabled", "Premiere didn't open the Synchronize window.");
 }
 
 PhaseResult chooseAudioAndConfirm(Run& run) {
     Platform& os = run.os;
-    log(run, "dialog \"" + title(os, run.box) + "\"");
+    const std::string dialogTitle = title(os, run.box);
+    if (lost(run)) return premiereLost(run);
+    log(run, "dialog \"" + dialogTitle + "\"");
     describe(run, run.box, 0);
     collectControls(run);
 
     run.audio = findAudio(run).element;
+    if (lost(run)) return premiereLost(run);
     if (!run.audio) {
         key(os, run.pid, kEscapeKey, false);
         return finish(false, "audio", "Audio wasn't found in the Synchronize window.");
@@ -138,9 +181,14 @@ PhaseResult chooseAudioAndConfirm(Run& run) {
     press(os, run.audio);
     os.sleepMicroseconds(kAfterAudio);
     std::optional<Value> audioValue = attr(os, run.audio, "AXValue");
+    if (lost(run)) return premiereLost(run);
     log(run, "audio value " + (audioValue ? describeValue(*audioValue) : "?"));
 
     run.ok = findConfirmation(run).button;
+    if (lost(run)) return premiereLost(run);
+    // From the confirmation on Premiere is busy synchronizing and may not
+    // answer for minutes: only its quitting ends the run early.
+    run.premiere.expectBusy();
     if (run.ok) {
         log(run, "ok button");
         press(os, run.ok);
@@ -151,15 +199,18 @@ PhaseResult chooseAudioAndConfirm(Run& run) {
     os.sleepMicroseconds(kAfterConfirm);
 
     run.busy = 0;
-    bool closed = wait(os, kCloseLimit, [&] {
+    bool closed = waitFor(run, kCloseLimit, [&] {
         std::optional<std::vector<Element>> open = windowList(os, run.app);
         if (!open) {
-            ++run.busy;  // no answer: count it and take the dialog as closed
+            // No answer: count it and take the dialog as closed, unless
+            // Premiere is gone, which ends the run.
+            if (!lost(run)) ++run.busy;
             return true;
         }
         return std::none_of(open->begin(), open->end(),
                             [&](const Element& window) { return os.equal(window, run.box); });
     });
+    if (lost(run)) return premiereLost(run);
     if (!closed) return finish(false, "timeout", "The Synchronize window didn't close.");
     return std::nullopt;
 }
@@ -167,8 +218,9 @@ PhaseResult chooseAudioAndConfirm(Run& run) {
 Outcome awaitCompletion(Run& run) {
     Platform& os = run.os;
     run.alertText = "";
-    run.settled = wait(os, kCompletionLimit, [&] { return alertWatch(run); });
+    run.settled = waitFor(run, kCompletionLimit, [&] { return alertWatch(run); });
     if (run.busy > 0) log(run, "busy " + std::to_string(run.busy));
+    if (lost(run)) return premiereLost(run);
     if (!run.alertText.empty()) return finish(false, "failed", run.alertText);
     if (!run.settled) {
         for (const Element& window : windows(os, run.app)) {
@@ -178,13 +230,19 @@ Outcome awaitCompletion(Run& run) {
             line.append("/").append(str(os, window, "AXSubrole"));
             line.append(" \"").append(title(os, window)).append("\"");
             line += blocking(run, window) ? " blocking=true" : " blocking=false";
+            if (lost(run)) return premiereLost(run);
             log(run, std::move(line));
         }
+        if (lost(run)) return premiereLost(run);
         return finish(false, "timeout", "Premiere is still syncing.");
     }
-    if (Element deselectAll = shortcut(run, true)) {
-        log(run, "deselect " + title(os, deselectAll));
+    Element deselectAll = shortcut(run, true);
+    const std::string name = deselectAll ? title(os, deselectAll) : "";
+    if (lost(run)) return premiereLost(run);
+    if (deselectAll) {
+        log(run, "deselect " + name);
         press(os, deselectAll);
+        if (lost(run)) return premiereLost(run);
     }
     return finish(true, "", "");
 }

@@ -11,6 +11,7 @@ class ForwardingPlatform : public Platform {
 public:
     explicit ForwardingPlatform(Platform& inner) : inner_(inner) {}
 
+    RunLock takeRunLock() override { return inner_.takeRunLock(); }
     bool isProcessTrusted(bool prompt) override { return inner_.isProcessTrusted(prompt); }
     std::vector<RunningApplication> runningApplications() override {
         return inner_.runningApplications();

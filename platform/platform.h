@@ -66,6 +66,14 @@ public:
     virtual ~KeyEvent() = default;
 };
 
+// What taking the run lock came to (Platform::takeRunLock).
+enum class RunLock {
+    Taken,          // this platform holds it now
+    HeldElsewhere,  // another run holds it; nothing was changed
+    Unavailable,    // it has no place here or the system refused it: whether
+                    // another run holds it cannot be told
+};
+
 // Activation option: bring the application forward ignoring other apps.
 inline constexpr unsigned kActivateIgnoringOtherApps = 2;
 // Event flag mask of the Shift key.
@@ -74,6 +82,16 @@ inline constexpr std::uint64_t kShiftFlag = 0x20000;
 class Platform {
 public:
     virtual ~Platform() = default;
+
+    // Takes, without waiting, the lock that lets one run of sync-helper at a
+    // time drive the desktop. Where it lives is the platform's: on macOS a
+    // file in the user's temporary folder, so each user has one; over the
+    // simulated desktop the world file, so that runs on one world exclude
+    // each other and runs on different worlds do not. It is held until the
+    // platform is destroyed or the process ends, however it ends (the kernel
+    // lets it go), and asks nothing of any application. Asked again while it
+    // is held, it answers Taken.
+    virtual RunLock takeRunLock() = 0;
 
     // True when this process may use the accessibility interface. With
     // `prompt`, the system may offer the user to grant the permission; the

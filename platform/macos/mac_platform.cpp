@@ -9,6 +9,7 @@
 #include "platform/macos/cf_value.h"
 #include "platform/macos/mac_handles.h"
 #include "platform/macos/processes.h"
+#include "platform/macos/run_lock.h"
 #include "platform/macos/system_time.h"
 
 namespace platform::macos {
@@ -37,6 +38,10 @@ bool readFrontmost(AXUIElementRef application) {
 }
 
 }  // namespace
+
+RunLock MacPlatform::takeRunLock() {
+    return guarded(RunLock::Unavailable, [&] { return lockRuns(runLock_); });
+}
 
 bool MacPlatform::isProcessTrusted(bool prompt) {
     return guarded(false, [&] {

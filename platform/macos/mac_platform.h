@@ -4,6 +4,7 @@
 // accessibility request; type checks and conversions are local.
 #pragma once
 
+#include "platform/lock_file.h"
 #include "platform/macos/name_strings.h"
 #include "platform/platform.h"
 
@@ -11,6 +12,8 @@ namespace platform::macos {
 
 class MacPlatform : public Platform {
 public:
+    // A file in the user's temporary folder (run_lock.cpp).
+    RunLock takeRunLock() override;
     bool isProcessTrusted(bool prompt) override;
     std::vector<RunningApplication> runningApplications() override;
     // From the kernel (kill with signal 0), not from AppKit's list, which a
@@ -39,6 +42,7 @@ public:
 
 private:
     NameStrings names_;
+    LockFile runLock_;
 };
 
 }  // namespace platform::macos

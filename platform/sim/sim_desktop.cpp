@@ -112,11 +112,14 @@ std::string printablePath(std::string_view path) { return printable::escapeContr
 
 std::unique_ptr<SimDesktop> SimDesktop::fromFile(const std::string& path) {
     const std::string shown = printablePath(path);
+    std::unique_ptr<SimDesktop> desktop;
     try {
-        return fromJsonText(readWorldFile(path));
+        desktop = fromJsonText(readWorldFile(path));
     } catch (const WorldError& e) {
         throw WorldError(shown + ": " + e.what());
     }
+    desktop->worldPath_ = path;
+    return desktop;
 }
 
 std::unique_ptr<SimDesktop> SimDesktop::empty() {
@@ -179,6 +182,10 @@ Element SimDesktop::handleFor(std::string_view id) {
         }
     }
     return handle(*world_, *node, app);
+}
+
+RunLock SimDesktop::takeRunLock() {
+    return guarded(RunLock::Unavailable, [&] { return runLock_.take(worldPath_, false); });
 }
 
 bool SimDesktop::isProcessTrusted(bool prompt) {

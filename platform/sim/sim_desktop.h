@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/lock_file.h"
 #include "platform/platform.h"
 
 namespace platform::sim {
@@ -43,7 +44,8 @@ class SimDesktop final : public Platform {
 public:
     // Builds a desktop from world JSON text. Throws WorldError.
     static std::unique_ptr<SimDesktop> fromJsonText(std::string_view text);
-    // Reads a world file. Throws WorldError naming the file.
+    // Reads a world file. Throws WorldError naming the file. The run lock of
+    // the desktop is then this file's.
     static std::unique_ptr<SimDesktop> fromFile(const std::string& path);
     // An empty desktop: trusted, no running applications, real clock.
     static std::unique_ptr<SimDesktop> empty();
@@ -107,6 +109,11 @@ public:
     int setAttributeValue(const Element& element, std::string_view attribute, const Value& value);
 
     // Platform
+    // The lock is taken on the world file the desktop was read from (opened
+    // for reading: nothing is created or written), so that two programs on
+    // one world exclude each other as two runs on one Mac do. A desktop made
+    // from text has no place for it: Unavailable.
+    RunLock takeRunLock() override;
     bool isProcessTrusted(bool prompt) override;
     // Without the applications that quit.
     std::vector<RunningApplication> runningApplications() override;
@@ -142,6 +149,8 @@ public:
 private:
     explicit SimDesktop(std::unique_ptr<World> world);
     std::unique_ptr<World> world_;
+    std::string worldPath_;  // empty for a desktop made from text
+    LockFile runLock_;
 };
 
 }  // namespace platform::sim

@@ -78,7 +78,11 @@ TEST_F(Binary, PremiereIsTheFirstApplicationWhoseBundleBeginsWithItsIdentifier) 
         {R"([{"pid": 1}, {"bundle": "com.adobe.PremierePro.Beta", "pid": 70000},
              {"bundle": "com.adobe.PremierePro.25", "pid": 8}])",
          "premiere com.adobe.PremierePro.Beta pid 70000"},
-        {R"([{"bundle": "com.adobe.PremierePro.25", "pid": -4}])", "premiere com.adobe.PremierePro.25 pid -4"},
+        // No process has a pid below 1 (AppKit gives -1 to an application
+        // without one): nothing to drive.
+        {R"([{"bundle": "com.adobe.PremierePro.25", "pid": -4}])", ""},
+        {R"([{"bundle": "com.adobe.PremierePro.25", "pid": -4}, {"bundle": "com.adobe.PremierePro.24", "pid": 9}])",
+         "premiere com.adobe.PremierePro.24 pid 9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.apps);
@@ -97,7 +101,10 @@ TEST_F(Binary, PremiereIsTheFirstApplicationWhoseBundleBeginsWithItsIdentifier) 
 
 TEST_F(Binary, TheDemoWorldSynchronizesAndTracesItsRequests) {
     std::string trace = (dir / "trace.jsonl").string();
-    nlohmann::json result = resultOf(run({"SIM_WORLD=" WORLDS_DIR "/demo.json", "SIM_TRACE=" + trace},
+    // A copy: a run takes the lock of its world file, which other tests' runs share.
+    const fs::path world = dir / "demo.json";
+    fs::copy_file(fs::path(WORLDS_DIR) / "demo.json", world);
+    nlohmann::json result = resultOf(run({"SIM_WORLD=" + world.string(), "SIM_TRACE=" + trace},
                                          {"Sequence 01", "--select-all"}));
     EXPECT_EQ(result["ok"], true);
     EXPECT_EQ(result["steps"], nlohmann::json::parse(R"json([

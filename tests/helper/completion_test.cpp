@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "helper/workflow_world.h"
+#include "platform/sim/world_file.h"
 
 namespace {
 
@@ -203,9 +204,12 @@ TEST(WorkflowCompletion, AWatchThatSettlesAtOnceEndsTheRunWithoutWaiting) {
 
 // ------------------------------------------------------------ world files
 
+// A file under worlds/, run in-process. Tests that run at the same time share
+// these files: the desktop is made from the file's text, so that no run
+// takes the file's run lock and turns another test's run away.
 struct FileRun {
     FileRun(const std::string& file, std::vector<std::string> args)
-        : sim(SimDesktop::fromFile(std::string(WORLDS_DIR) + "/" + file)),
+        : sim(SimDesktop::fromJsonText(platform::sim::readWorldFile(std::string(WORLDS_DIR) + "/" + file))),
           run(*sim, std::move(args)) {}
 
     std::vector<std::string> pressed() const {

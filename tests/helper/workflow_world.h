@@ -55,6 +55,7 @@ struct World {
     std::string deselect =
         R"({"id": "deselectAll", "AXRole": "AXMenuItem", "AXTitle": "Deselect All",
                                "AXMenuItemCmdChar": "A", "AXMenuItemCmdModifiers": 1})";
+    std::string clipItems;  // further items of the Clip menu before Synchronize, each followed by a comma
     std::string defs;  // further definitions, each preceded by a comma
     std::string top;   // further top-level members, each preceded by a comma
 
@@ -70,7 +71,7 @@ struct World {
                  {"id": "selectAll", "AXRole": "AXMenuItem", "AXTitle": "Select All",
                   "AXMenuItemCmdChar": "A", "AXMenuItemCmdModifiers": 0})" +
                (deselect.empty() ? "" : ", " + deselect) + R"(]}]},
-               {"AXRole": "AXMenuBarItem", "AXTitle": "Clip", "AXChildren": [{"id": "clipMenu", "AXRole": "AXMenu", "AXChildren": [
+               {"AXRole": "AXMenuBarItem", "AXTitle": "Clip", "AXChildren": [{"id": "clipMenu", "AXRole": "AXMenu", "AXChildren": [)" + clipItems + R"(
                  {"id": "sync", "AXRole": "AXMenuItem", "AXTitle": "Synchronize...")" +
                (sync.empty() ? "" : ", " + sync) + R"(}]}]},
                {"AXRole": "AXMenuBarItem", "AXTitle": "Window", "AXChildren": [{"AXRole": "AXMenu", "AXChildren": [

@@ -2,10 +2,11 @@
 // whether this process may post events, the date) through the macOS backend
 // over the stand-in, answered as the simulated backend answers it; keys while
 // the machine refuses to post them, through both binaries; and sync-helper,
-// which asks none of these, nor whether a process is alive.
+// which asks none of these, and whether a process is alive only of Premiere.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -63,8 +64,14 @@ public:
     std::string applicationVersion(std::int32_t pid) override { return ++asked, inner_.applicationVersion(pid); }
     bool mayPostEvents() override { return ++asked, inner_.mayPostEvents(); }
     double calendarSeconds() override { return ++asked, inner_.calendarSeconds(); }
-    bool isProcessAlive(std::int32_t pid) override { return ++asked, inner_.isProcessAlive(pid); }
+    // Not a fact of the machine: sync-helper asks it of Premiere's process
+    // at the start and after a failed request, and of no other.
+    bool isProcessAlive(std::int32_t pid) override {
+        alivePids.insert(pid);
+        return inner_.isProcessAlive(pid);
+    }
     int asked = 0;
+    std::set<std::int32_t> alivePids;
 };
 
 TEST_F(MachineFacts, SyncHelperAsksNoneOfThemOnEitherBackend) {
@@ -77,6 +84,7 @@ TEST_F(MachineFacts, SyncHelperAsksNoneOfThemOnEitherBackend) {
         const Outcome outcome = runSyncHelper(run);
         EXPECT_TRUE(outcome.ok) << (overMac ? "mac: " : "sim: ") << outcome.error;
         EXPECT_EQ(counted.asked, 0) << (overMac ? "mac" : "sim");
+        EXPECT_EQ(counted.alivePids, std::set<std::int32_t>{4242}) << (overMac ? "mac" : "sim");
     }
 }
 
