@@ -36,7 +36,9 @@ inline std::string resultOf(const std::string& world, std::vector<std::string> a
 // ax-explain's whole report.
 inline std::string explanationOf(const std::string& world, const std::optional<std::string>& sequence) {
     explain::LoadedWorld loaded = explain::worldFromText(world);
-    return explain::explainWorld(loaded, "world", sequence).text();
+    const std::vector<std::string> args =
+        sequence ? std::vector<std::string>{*sequence} : std::vector<std::string>{};
+    return explain::explainWorld(loaded, "world", args).report.text();
 }
 
 // A Premiere (pid 4242, application element "premiere") on the virtual
