@@ -124,7 +124,7 @@ protected:
 std::vector<std::string> expectedMembers(const std::string& folder) {
     std::vector<std::string> members = {folder + "/facts.json"};
     for (const std::string& name : kRecordings) {
-        for (const char* kind : {".json", ".redaction.txt", ".report.txt", ".summary.txt"})
+        for (const char* kind : {".json", ".as-run.json", ".redaction.txt", ".report.txt", ".summary.txt"})
             members.push_back(folder + "/" + name + kind);
     }
     std::sort(members.begin(), members.end());
@@ -166,6 +166,17 @@ TEST_F(FieldCheck, EnterEndsEachRecordingAndTheArchiveHoldsNoName) {
         EXPECT_EQ(report.rfind("World: " + name + ".json\n", 0), 0u) << report;
         EXPECT_NE(report.find("\nWarnings"), std::string::npos) << report;
         EXPECT_NE(report.find("Focus for \"Sequence 01\""), std::string::npos) << report;
+        // Its result line is the one sync-helper prints on the world as the
+        // report's run starts it.
+        const std::string heading = "The result line sync-helper prints:\n";
+        const std::size_t at = report.find(heading);
+        ASSERT_NE(at, std::string::npos) << report;
+        const std::string predicted = report.substr(at + heading.size(), report.find('\n', at + heading.size()) - at - heading.size());
+        const ScriptResult helper = scripttest::runScript(
+            {SYNC_HELPER_PATH, "Sequence 01"},
+            scripttest::environmentWith({"SIM_WORLD=" + (unpacked / (name + ".as-run.json")).string()}), dir,
+            std::nullopt);
+        EXPECT_EQ(helper.out, predicted + "\n") << helper.err;
         // The recordings as made, every name in them, stay beside the
         // archive, and only there.
         const std::string original = slurp(checkFolder() / "originals" / (name + ".json"));
