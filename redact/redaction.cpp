@@ -193,10 +193,18 @@ private:
         return decision;
     }
 
+    // A note or a value of another kind: no rule of sync-helper reads it as text.
     const Decision& plain(const std::string& text) {
         auto [at, added] = plain_.try_emplace(text);
-        if (added) at->second = replacedBy(text, false);
+        if (!added) return at->second;
+        at->second = replacedBy(text, false);
+        if (at->second.text == text) list(out_.keptOther, text);
         return at->second;
+    }
+
+    // Each text kept is listed once, in the first list it belongs to.
+    void list(std::vector<std::string>& kept, const std::string& text) {
+        if (!text.empty() && listed_.insert(text).second) kept.push_back(text);
     }
 
     // A text an attribute holds: what sync-helper's lookups pick out stays
@@ -226,15 +234,7 @@ private:
                 }
             }
         }
-        if (decision.text == text && !text.empty()) {
-            if (asked) {
-                out_.keptAsked.push_back(text);
-            } else if (picked || answers != 0) {
-                out_.keptRead.push_back(text);
-            } else {
-                out_.keptOther.push_back(text);
-            }
-        }
+        if (decision.text == text) list(asked ? out_.keptAsked : picked || answers != 0 ? out_.keptRead : out_.keptOther, text);
         return decision;
     }
 
@@ -245,6 +245,7 @@ private:
     PatternAnswers answers_;
     std::unordered_map<std::string, Decision> decided_;
     std::unordered_map<std::string, Decision> plain_;
+    std::unordered_set<std::string> listed_;
 };
 
 bool numberSuffix(std::string_view text) {
