@@ -122,8 +122,8 @@ void findNames(const Survey& survey, const SyncReads& reads, const Options& opti
         // keeps its file's name; one whose name sync-helper reads ("OK")
         // loses its file's name all the same.
         const std::string stem = folded(clue.stem);
-        if (std::any_of(options.keep.begin(), options.keep.end(), [&](const std::string& kept) { return folded(kept) == stem; }))
-            return;
+        const auto isStem = [&](const std::string& kept) { return folded(kept) == stem; };
+        if (std::any_of(options.keep.begin(), options.keep.end(), isStem)) return;
         names.add(clue.stem, NameKind::Project);
         if (names.lookUp(clue.stem) == nullptr) names.add(clue.text, NameKind::Project, clue.extension);
     });
@@ -220,7 +220,8 @@ private:
         if (asked || picked) {
             decision = replacedBy(text, true);
             if (decision.text != text)
-                out_.warnings.push_back("replaced with --replace, though sync-helper reads it: \"" + decision.text + "\"");
+                out_.warnings.push_back("replaced with --replace, though sync-helper reads it: \"" + decision.text +
+                                        "\"");
         } else {
             decision = replacedBy(text, false);
             if (decision.text != text && answers_.of(decision.text) != answers) {
@@ -234,7 +235,8 @@ private:
                 }
             }
         }
-        if (decision.text == text) list(asked ? out_.keptAsked : picked || answers != 0 ? out_.keptRead : out_.keptOther, text);
+        if (decision.text == text)
+            list(asked ? out_.keptAsked : picked || answers != 0 ? out_.keptRead : out_.keptOther, text);
         return decision;
     }
 
@@ -350,7 +352,8 @@ Redaction redactWorld(const Json& world, const Options& options) {
             wanted.emplace_back(id, std::move(changed));
         }
     }
-    std::sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) { return ids.at(a.first) < ids.at(b.first); });
+    std::sort(wanted.begin(), wanted.end(),
+              [&](const auto& a, const auto& b) { return ids.at(a.first) < ids.at(b.first); });
     std::map<std::string, std::string> renamed;
     for (const auto& [id, changed] : wanted) renamed.emplace(id, claims.claim(changed));
     out.idsChanged = renamed.size();
