@@ -219,7 +219,8 @@ std::vector<Clue> fileClues(std::string_view text) {
         while (at < text.size() && space(text[at])) ++at;
         std::size_t end = at;
         while (end < text.size() && !space(text[end])) ++end;
-        if (std::any_of(spans.begin(), spans.end(), [&](const auto& span) { return at < span.second && span.first < end; })) {
+        const auto inPath = [&](const auto& span) { return at < span.second && span.first < end; };
+        if (std::any_of(spans.begin(), spans.end(), inPath)) {
             at = end;
             continue;
         }

@@ -122,8 +122,8 @@ void findNames(const Survey& survey, const SyncReads& reads, const Options& opti
         // keeps its file's name; one whose name sync-helper reads ("OK")
         // loses its file's name all the same.
         const std::string stem = folded(clue.stem);
-        if (std::any_of(options.keep.begin(), options.keep.end(), [&](const std::string& kept) { return folded(kept) == stem; }))
-            return;
+        const auto isStem = [&](const std::string& kept) { return folded(kept) == stem; };
+        if (std::any_of(options.keep.begin(), options.keep.end(), isStem)) return;
         names.add(clue.stem, NameKind::Project);
         if (names.lookUp(clue.stem) == nullptr) names.add(clue.text, NameKind::Project, clue.extension);
     });
@@ -193,10 +193,18 @@ private:
         return decision;
     }
 
+    // A note or a value of another kind: no rule of sync-helper reads it as text.
     const Decision& plain(const std::string& text) {
         auto [at, added] = plain_.try_emplace(text);
-        if (added) at->second = replacedBy(text, false);
+        if (!added) return at->second;
+        at->second = replacedBy(text, false);
+        if (at->second.text == text) list(out_.keptOther, text);
         return at->second;
+    }
+
+    // Each text kept is listed once, in the first list it belongs to.
+    void list(std::vector<std::string>& kept, const std::string& text) {
+        if (!text.empty() && listed_.insert(text).second) kept.push_back(text);
     }
 
     // A text an attribute holds: what sync-helper's lookups pick out stays
@@ -212,7 +220,8 @@ private:
         if (asked || picked) {
             decision = replacedBy(text, true);
             if (decision.text != text)
-                out_.warnings.push_back("replaced with --replace, though sync-helper reads it: \"" + decision.text + "\"");
+                out_.warnings.push_back("replaced with --replace, though sync-helper reads it: \"" + decision.text +
+                                        "\"");
         } else {
             decision = replacedBy(text, false);
             if (decision.text != text && answers_.of(decision.text) != answers) {
@@ -226,15 +235,8 @@ private:
                 }
             }
         }
-        if (decision.text == text && !text.empty()) {
-            if (asked) {
-                out_.keptAsked.push_back(text);
-            } else if (picked || answers != 0) {
-                out_.keptRead.push_back(text);
-            } else {
-                out_.keptOther.push_back(text);
-            }
-        }
+        if (decision.text == text)
+            list(asked ? out_.keptAsked : picked || answers != 0 ? out_.keptRead : out_.keptOther, text);
         return decision;
     }
 
@@ -245,6 +247,7 @@ private:
     PatternAnswers answers_;
     std::unordered_map<std::string, Decision> decided_;
     std::unordered_map<std::string, Decision> plain_;
+    std::unordered_set<std::string> listed_;
 };
 
 bool numberSuffix(std::string_view text) {
@@ -349,7 +352,8 @@ Redaction redactWorld(const Json& world, const Options& options) {
             wanted.emplace_back(id, std::move(changed));
         }
     }
-    std::sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) { return ids.at(a.first) < ids.at(b.first); });
+    std::sort(wanted.begin(), wanted.end(),
+              [&](const auto& a, const auto& b) { return ids.at(a.first) < ids.at(b.first); });
     std::map<std::string, std::string> renamed;
     for (const auto& [id, changed] : wanted) renamed.emplace(id, claims.claim(changed));
     out.idsChanged = renamed.size();

@@ -39,7 +39,8 @@ std::string reportText(const Redaction& redaction) {
             if (redaction.namesOfKind[kind] == 0) continue;
             std::vector<std::string> shown;
             for (const Name& name : redaction.names)
-                if (static_cast<std::size_t>(name.kind) == kind) shown.push_back(printable::escapeControls(name.placeholder));
+                if (static_cast<std::size_t>(name.kind) == kind)
+                    shown.push_back(printable::escapeControls(name.placeholder));
             // A panel of thousands of clips is shown by its first and last.
             const bool cut = shown.size() > kMostShown;
             if (cut) shown.erase(shown.begin() + kMostShown - 1, shown.end() - 1);

@@ -23,8 +23,8 @@ constexpr double kLatestEvent = 1e6;
 // A name no open timeline has, so that every timeline item's lines are read.
 constexpr std::string_view kNoSequence = "\x01";
 
-// Gives every element definition an id, so that the lookups' answers can be
-// traced back to the definitions.
+// Gives every element definition an id, so that the lookups can be run on
+// any of them: a window only a press opens, a menu bar an effect gives.
 class Addressing : public WorldVisitor {
 public:
     explicit Addressing(const std::map<std::string, std::size_t>& taken) : taken_(taken) {}
