@@ -122,11 +122,10 @@ void RunCommentary::windowList(const platform::AttributeResult& result, bool una
         stockTaken_ = true;
         menusDue_ = 2;  // once the run has read its command line, after this request
     }
-    // The list as sync-helper takes it (its own reading of the answer).
-    const bool readable = result.code == platform::kSuccess && result.value &&
-                          std::holds_alternative<std::vector<Element>>(*result.value);
+    // The list as sync-helper takes it from an answer (its own reading of
+    // it, cap included); a read the run got no answer to lists nothing.
     const std::optional<std::vector<Element>> open =
-        readable ? ::windowList(peek_, run_->app) : std::nullopt;
+        result.code == platform::kSuccess ? ::windowList(peek_, run_->app) : std::nullopt;
     if (!open) {
         std::string line = "the window list cannot be read";
         line += unanswered ? ": Premiere leaves it unanswered for " + secondsText(nowMicros() - at) +
