@@ -105,3 +105,75 @@ INSTANTIATE_TEST_SUITE_P(Every, RepositoryWorlds, testing::ValuesIn(worldFiles()
                          });
 
 }  // namespace
+
+namespace {
+
+// The reproducers that showed a copy of sync-helper's rules drifting: each
+// world is run as it is, so the report's line is sync-helper's on the very
+// same file, and names how the run ends.
+struct Reproducer {
+    std::string name;
+    std::string events;  // the timed events beside the dialog's
+    std::string extra;   // further top-level members
+    std::string error;   // how sync-helper ends
+};
+
+void PrintTo(const Reproducer& c, std::ostream* os) { *os << c.name; }
+
+class Reproducers : public testing::TestWithParam<Reproducer> {};
+
+TEST_P(Reproducers, EndWithSyncHelpersLineOnTheSameFile) {
+    World world;
+    world.defs = dialog("Synchronize Clips", kAudioRadio + ", " + kOkButton) +
+                 window("alert", R"("AXRole": "AXWindow", "AXSubrole": {"hang": true}, "AXChildren": [
+                     {"id": "alertText", "AXRole": "AXStaticText", "AXValue": ""},
+                     {"AXRole": "AXButton", "AXTitle": "OK"}])");
+    world.events = GetParam().events;
+    std::string text = world.text();
+    text.insert(1, R"("clock": "virtual", )" + GetParam().extra);
+    const explain::LoadedWorld loaded = explain::worldFromText(text);
+    const explain::Explained explained = explain::explainWorld(loaded, "reproducer", {});
+    EXPECT_FALSE(explained.start.anchored);
+    std::unique_ptr<platform::sim::SimDesktop> desktop = platform::sim::SimDesktop::fromJsonText(text);
+    ::Run run(*desktop, {});
+    EXPECT_EQ(explained.resultLine, resultLine(run, runSyncHelper(run)));
+    EXPECT_NE(explained.resultLine.find("\"error\":\"" + GetParam().error + "\""), std::string::npos)
+        << explained.resultLine;
+    if (GetParam().error == "premiere") {
+        EXPECT_TRUE(Report::contains(explained.report.warnings(), "Premiere quits by"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drifts, Reproducers,
+    testing::Values(
+        // The window list hangs 1.0-2.0 s while the dialog is open 1.0-2.5 s:
+        // the dialog wait spends the time-out and finds the dialog gone.
+        Reproducer{"DialogWaitWhileBusy",
+                   R"({"at": 1, "do": [{"open": "syncDialog"},
+                        {"set": "premiere", "attr": "AXWindows", "value": {"hang": true}}]},
+                      {"at": 2, "do": [{"set": "premiere", "attr": "AXWindows",
+                                        "value": [{"ref": "main"}, {"ref": "syncDialog"}]}]},
+                      {"at": 2.5, "do": [{"close": "syncDialog"}]})",
+                   "", "dialog"},
+        // A new window whose subrole never answers turns modal with failure
+        // wording while that read waits.
+        Reproducer{"LookHeldUp",
+                   R"({"at": 1, "do": [{"open": "syncDialog"}]},
+                      {"at": 2.5, "do": [{"close": "syncDialog"}, {"open": "alert"}]},
+                      {"at": 4, "do": [{"set": "alert", "attr": "AXModal", "value": true},
+                        {"set": "alertText", "attr": "AXValue", "value": "Synchronize failed"}]})",
+                   "", "failed"},
+        // Every request takes a quarter second: the dialog has come and gone
+        // before sync-helper looks for it.
+        Reproducer{"Latency",
+                   R"({"at": 1.2, "do": [{"open": "syncDialog"}]}, {"at": 3.5, "do": [{"close": "syncDialog"}]})",
+                   R"("latency": 0.25, )", "dialog"},
+        // Premiere quits while sync-helper waits for the dialog to close.
+        Reproducer{"QuitWhileWaiting",
+                   R"({"at": 1, "do": [{"open": "syncDialog"}]},
+                      {"at": 2.5, "do": [{"close": "syncDialog"}]},
+                      {"at": 2.3, "do": [{"quit": "premiere"}]})",
+                   "", "premiere"}));
+
+}  // namespace
