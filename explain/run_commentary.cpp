@@ -299,7 +299,7 @@ void RunCommentary::showDialog() {
     dialogShown_ = true;
     copyRunState(*look_, *run_);
     const DialogChoice choice{run_->box, matches(*look_, title(peek_, run_->box))};
-    const WindowVerdict verdict = judgeWindow(*look_, run_->box, isNew(*look_, run_->box));
+    const WindowVerdict verdict = judgeWindow(*look_, run_->box);
     flushRepeated();
     out_.blank();
     out_.line(atText(nowMicros()) + ", sync-helper has taken its Synchronize dialog:");

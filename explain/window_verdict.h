@@ -18,7 +18,7 @@ struct WindowVerdict {
 };
 
 WindowVerdict judgeWindow(Run& run, const Element& window);
-// The same with newness already known, from an index of `run.before`.
+// The same with newness already known.
 WindowVerdict judgeWindow(Run& run, const Element& window, bool isNew);
 
 // `AXWindow/AXDialog "Synchronize Clips"`, or `untitled AXWindow/AXDialog`.
