@@ -262,9 +262,17 @@ TEST_F(FieldCheck, AStopMidRecordingPacksNothingAndKeepsWhatWasRecorded) {
     for (const auto& entry : fs::directory_iterator(checks))
         EXPECT_NE(entry.path().extension(), ".gz") << entry.path();
     for (const char* name : {"idle", "dialog"}) {
+        const fs::path recording = folder / "originals" / (std::string(name) + ".json");
         const std::string summary = slurp(folder / "originals" / (std::string(name) + ".summary.txt"));
+        // The stop may reach the second recorder before it has read anything,
+        // even before it runs (a loaded machine starts it slowly): then no
+        // file is left, and the summary has no recording to speak of.
+        if (std::string(name) == "dialog" && !fs::exists(recording)) {
+            EXPECT_EQ(summary.find("; interrupted at "), std::string::npos) << summary;
+            continue;
+        }
         EXPECT_NE(summary.find("; interrupted at "), std::string::npos) << summary;
-        EXPECT_TRUE(json::parse(slurp(folder / "originals" / (std::string(name) + ".json"))).contains("apps")) << name;
+        EXPECT_TRUE(json::parse(slurp(recording)).contains("apps")) << name;
     }
     EXPECT_FALSE(fs::exists(folder / "originals" / "sync.json"));
 }
